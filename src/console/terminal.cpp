@@ -1,0 +1,304 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <term.h>
+
+#include "console/glyphs.h"
+#include "console/shell_process.h"
+
+namespace {
+// Signal handlers can reach only plain process-wide values: the terminal to
+// restore and the pipe that wakes the key wait.
+int gTtyFd = -1;
+termios gSavedMode{};
+volatile sig_atomic_t gModeSaved = 0;
+int gWakePipe[2] = {-1, -1};
+volatile sig_atomic_t gResized = 0;
+
+void restoreAndExit(int sig) {
+  if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+  ::_exit(128 + sig);
+}
+
+void noteResize(int) {
+  gResized = 1;
+  int saved = errno;
+  char byte = 0;
+  ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string capability(const char* name, const char* fallback) {
+  char* value = ::tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return fallback;
+  return value;
+}
+
+struct KeyCapability {
+  const char* name;
+  KeyCode key;
+};
+constexpr KeyCapability kKeyCapabilities[] = {
+    {"kf1", keys::kF1},       {"kf2", keys::kF2},       {"kf3", keys::kF3},
+    {"kf4", keys::kF4},       {"kf5", keys::kF5},       {"kf6", keys::kF6},
+    {"kf7", keys::kF7},       {"kf8", keys::kF8},       {"kf9", keys::kF9},
+    {"kf10", keys::kF10},     {"kf11", keys::kF11},     {"kf12", keys::kF12},
+    {"kcuu1", keys::kUp},     {"kcud1", keys::kDown},   {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight},  {"khome", keys::kHome},   {"kend", keys::kEnd},
+    {"kich1", keys::kInsert}, {"kdch1", keys::kDelete}, {"kpp", keys::kPageUp},
+    {"knp", keys::kPageDown},
+};
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("needs a terminal, and /dev/tty cannot be opened: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<Terminal> terminal(new Terminal(fd));
+  if (!terminal->setUp(error)) return nullptr;
+  return terminal;
+}
+
+Terminal::Terminal(int fd) : fd_(fd) {
+  shown_.fill(TextScreen::kBlank);
+}
+
+Terminal::~Terminal() {
+  leaveRawMode();
+  ::close(fd_);
+}
+
+bool Terminal::setUp(std::string& error) {
+  if (::tcgetattr(fd_, &saved_) != 0) {
+    error = std::string("needs a terminal: ") + std::strerror(errno);
+    return false;
+  }
+  loadCapabilities();
+  querySize();
+  if (columns_ < kLeastColumns || rows_ < kLeastRows) {
+    error = "needs a terminal of at least 80 columns and 24 rows; this one has " +
+            std::to_string(columns_) + " columns and " + std::to_string(rows_) + " rows";
+    return false;
+  }
+  if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  gTtyFd = fd_;
+  gSavedMode = saved_;
+  gModeSaved = 1;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = restoreAndExit;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = noteResize;
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &action, nullptr);
+  enterRawMode();
+  return true;
+}
+
+void Terminal::loadCapabilities() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  utf8_ = codeset != nullptr &&
+          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  int status = 0;
+  bool known = ::setupterm(nullptr, fd_, &status) == 0;
+  // Without a terminal description, the sequences every ANSI terminal knows.
+  clear_ = known ? capability("clear", "\033[H\033[2J") : "\033[H\033[2J";
+  clearToEnd_ = known ? capability("el", "\033[K") : "\033[K";
+  cursorAddress_ = known ? capability("cup", "") : "";
+  bell_ = known ? capability("bel", "\a") : "\a";
+  if (known) {
+    skipLastCell_ =
+        ::tigetflag(const_cast<char*>("am")) > 0 && ::tigetflag(const_cast<char*>("xenl")) <= 0;
+    for (const KeyCapability& cap : kKeyCapabilities) {
+      char* value = ::tigetstr(cap.name);
+      if (value != nullptr && value != reinterpret_cast<char*>(-1))
+        decoder_.addSequence(value, cap.key);
+    }
+  }
+}
+
+void Terminal::querySize() {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+    return;
+  }
+  int c = ::tigetnum(const_cast<char*>("cols"));
+  int r = ::tigetnum(const_cast<char*>("lines"));
+  columns_ = c > 0 ? c : TextScreen::kColumns;
+  rows_ = r > 0 ? r : TextScreen::kRows;
+}
+
+void Terminal::enterRawMode() {
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                        PARMRK | INPCK);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(fd_, TCSANOW, &raw);
+  raw_ = true;
+}
+
+void Terminal::leaveRawMode() {
+  if (!raw_) return;
+  ::tcsetattr(fd_, TCSANOW, &saved_);
+  raw_ = false;
+}
+
+std::string Terminal::moveTo(int row, int column) const {
+  if (!cursorAddress_.empty()) {
+    const char* sequence = ::tiparm(cursorAddress_.c_str(), row, column);
+    if (sequence != nullptr) return sequence;
+  }
+  return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+void Terminal::appendGlyph(std::string& out, std::uint8_t byte) const {
+  if (byte >= 0x20 && byte <= 0x7E) {
+    out.push_back(static_cast<char>(byte));
+  } else if (utf8_) {
+    out.append(glyphUtf8(byte));
+  } else {
+    out.push_back(byte == 0x00 ? ' ' : '?');
+  }
+}
+
+void Terminal::send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      restoreAndExit(SIGHUP);  // the terminal is gone
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Terminal::handleSignals() {
+  char drain[64];
+  while (::read(gWakePipe[0], drain, sizeof drain) > 0) {
+  }
+  if (gResized) {
+    gResized = 0;
+    querySize();
+    repaintAll_ = true;
+  }
+}
+
+void Terminal::present(const TextScreen& screen) {
+  lastScreen_ = &screen;
+  if (gResized) handleSignals();
+  std::string out;
+  if (repaintAll_) {
+    out = clear_;
+    shown_.fill(TextScreen::kBlank);
+    shownCursor_ = {-1, -1};
+    repaintAll_ = false;
+  }
+  const int visibleRows = std::min(rows_, TextScreen::kRows);
+  const int visibleColumns = std::min(columns_, TextScreen::kColumns);
+  for (int row = 0; row < visibleRows; ++row) {
+    std::string_view text = screen.rowText(row);
+    auto* now = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::uint8_t* was = shown_.data() + row * TextScreen::kColumns;
+    if (std::equal(now, now + TextScreen::kColumns, was)) continue;
+    auto lastUsed = [](const std::uint8_t* cells) {
+      int last = TextScreen::kColumns;
+      while (last > 0 && cells[last - 1] == TextScreen::kBlank) --last;
+      return last;
+    };
+    int draw = std::min(lastUsed(now), visibleColumns);
+    if (skipLastCell_ && row == rows_ - 1 && draw == columns_) --draw;
+    out += moveTo(row, 0);
+    for (int column = 0; column < draw; ++column) appendGlyph(out, now[column]);
+    if (lastUsed(was) > draw && draw < columns_) out += clearToEnd_;
+    std::copy(now, now + TextScreen::kColumns, was);
+  }
+  CursorPosition cursor = screen.cursor();
+  if (!out.empty() || !(cursor == shownCursor_)) {
+    out += moveTo(std::min(cursor.row, rows_ - 1), std::min(cursor.column, columns_ - 1));
+    shownCursor_ = cursor;
+  }
+  if (!out.empty()) send(out);
+}
+
+void Terminal::readInput() {
+  std::uint8_t bytes[256];
+  for (;;) {
+    pollfd watch{fd_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) <= 0) return;
+    if ((watch.revents & POLLIN) == 0) {
+      if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) restoreAndExit(SIGHUP);
+      return;
+    }
+    ssize_t n = ::read(fd_, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) restoreAndExit(SIGHUP);  // readable yet nothing: the terminal hung up
+    decoder_.feed(std::span(bytes, static_cast<std::size_t>(n)), nowMs());
+    if (static_cast<std::size_t>(n) < sizeof bytes) return;
+  }
+}
+
+KeyCode Terminal::pollKey() {
+  readInput();
+  return decoder_.next(nowMs());
+}
+
+void Terminal::waitForInput() {
+  int timeout = -1;
+  if (auto due = decoder_.deadline())
+    timeout = static_cast<int>(std::max<std::int64_t>(0, *due - nowMs()));
+  pollfd watch[2] = {{fd_, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+  int ready = ::poll(watch, 2, timeout);
+  if (ready > 0 && (watch[1].revents & POLLIN)) {
+    handleSignals();
+    if (lastScreen_ != nullptr) present(*lastScreen_);
+  }
+}
+
+void Terminal::beep() {
+  send(bell_);
+}
+
+void Terminal::release(const TextScreen& screen) {
+  present(screen);
+  leaveRawMode();
+  gModeSaved = 0;
+}
+
+int Terminal::run(const TextScreen& screen) {
+  present(screen);
+  leaveRawMode();
+  int error = runInteractiveShell(fd_);
+  enterRawMode();
+  repaintAll_ = true;  // the shell wrote over the screen
+  return error;
+}

@@ -1,0 +1,47 @@
+// Start-up: takes over the terminal, runs the phases and ends the run.
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/terminal.h"
+#include "console/text_screen.h"
+#include "driver/end_run.h"
+#include "driver/run_sequence.h"
+
+namespace {
+constexpr const char* kUsage =
+    "Usage: quorvel\n"
+    "Run it in the folder that holds quorvel.htl. It takes no arguments: the\n"
+    "options are set on its screen and kept in quorvel.cfg. See quorvel(1).\n";
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::puts("quorvel 1.1");
+      return 0;
+    }
+    std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
+    return 2;
+  }
+  std::setlocale(LC_CTYPE, "");
+  // A file-size limit shows as a failed write with its message.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::string error;
+  std::unique_ptr<Terminal> terminal = Terminal::open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+    return 1;
+  }
+  TextScreen screen(*terminal);
+  RunContext ctx{Settings{}, RunState{}, screen, *terminal};
+  endRun(ctx, runQuorvel(ctx));
+}

@@ -1,0 +1,176 @@
+#include "options/option_screen.h"
+
+#include "console/text_screen.h"
+
+namespace {
+using namespace option_screen;
+
+constexpr int kSelectorRowIndex = 7;
+constexpr int kSelectorColumn = 17;
+constexpr int kSelectorCells = 3;
+constexpr int kTargetRowIndex = 8;
+constexpr int kTargetColumn = 14;
+constexpr int kOptionRowIndex = 9;
+constexpr int kCompressColumn = 14;
+constexpr int kFileTypeColumn = 33;
+constexpr int kBarModeEraseColumn = 45;
+constexpr int kBarModeColumn = 50;
+constexpr std::uint16_t kLowestSelector = 10;
+constexpr std::uint16_t kHighestSelector = 999;
+constexpr std::uint8_t kLowestTargetCharacter = 0x21;
+
+int digitCount(std::uint16_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+class OptionScreen {
+ public:
+  explicit OptionScreen(RunContext& ctx)
+      : screen_(ctx.screen), settings_(ctx.settings), length_(ctx.settings.targetLength) {}
+
+  std::optional<RunEnd> run() {
+    drawAll();
+    for (;;) {
+      KeyCode key = screen_.pollKey();
+      if (key == keys::kNone) {
+        screen_.waitForKey();
+        continue;
+      }
+      if (key == keys::kEscape) {
+        screen_.setCursor(14, 0);
+        screen_.printLine(kQuitLine);
+        return RunEnd::kQuit;
+      }
+      if (key == keys::kF10) {
+        settings_.targetLength = static_cast<std::uint16_t>(length_);
+        screen_.printLine(kGoLine);
+        return std::nullopt;
+      }
+      handle(key);
+    }
+  }
+
+ private:
+  void drawAll() {
+    screen_.clearScreen();
+    screen_.printLine(kTitle);
+    for (std::string_view line : kNotice) screen_.printLine(line);
+    screen_.printLine("");
+    screen_.printLine(kSelectorRow);
+    screen_.printLine(kTargetRow);
+    screen_.printLine(kOptionRow);
+    drawSelector();
+    drawCompress();
+    drawFileType();
+    if (length_ > 0) {
+      screen_.setPrintPosition(kTargetRowIndex, kTargetColumn);
+      for (std::size_t i = 0; i < length_; ++i) screen_.putChar(settings_.linkTarget[i]);
+    }
+    placeCursor();
+  }
+
+  void drawSelector() {
+    screen_.setPrintPosition(kSelectorRowIndex, kSelectorColumn);
+    screen_.printNumber(settings_.bottomSelector);
+    for (int i = digitCount(settings_.bottomSelector); i < kSelectorCells; ++i)
+      screen_.putChar(' ');
+    screen_.newLine();
+  }
+
+  void drawCompress() {
+    screen_.setPrintPosition(kOptionRowIndex, kCompressColumn);
+    screen_.printLine(settings_.compress == 2 ? "Yes" : "No ");
+  }
+
+  void drawFileType() {
+    screen_.setPrintPosition(kOptionRowIndex, kFileTypeColumn);
+    if (settings_.fileType == 1) {
+      screen_.printLine("Alpha(a-z)  [F5]");
+      drawBarMode();
+    } else {
+      screen_.printLine("Large File");
+      screen_.setPrintPosition(kOptionRowIndex, kBarModeEraseColumn);
+      screen_.printLine("          ");
+    }
+  }
+
+  void drawBarMode() {
+    if (settings_.barMode > 1) return;
+    screen_.setPrintPosition(kOptionRowIndex, kBarModeColumn);
+    screen_.printLine(settings_.barMode == 0 ? "as-is" : ":FULL");
+  }
+
+  void placeCursor() {
+    screen_.setCursor(kTargetRowIndex, kTargetColumn + static_cast<int>(length_));
+  }
+
+  void handle(KeyCode key) {
+    switch (key) {
+      case keys::kF1:
+        if (settings_.compress == 0 || settings_.compress == 2) {
+          settings_.compress = settings_.compress == 0 ? 2 : 0;
+          drawCompress();
+        }
+        return;
+      case keys::kF3:
+        if (settings_.fileType <= 1) {
+          settings_.fileType = settings_.fileType == 0 ? 1 : 0;
+          drawFileType();
+        }
+        return;
+      case keys::kF5:
+        if (settings_.fileType == 1 && settings_.barMode <= 1) {
+          settings_.barMode = settings_.barMode == 0 ? 1 : 0;
+          drawBarMode();
+        }
+        return;
+      case keys::kF8:
+        if (settings_.bottomSelector > kLowestSelector) {
+          --settings_.bottomSelector;
+          drawSelector();
+        }
+        return;
+      case keys::kF9:
+        if (settings_.bottomSelector < kHighestSelector) {
+          ++settings_.bottomSelector;
+          drawSelector();
+        }
+        return;
+      case keys::kBackspace:
+        if (length_ > 0) {
+          --length_;
+          settings_.linkTarget[length_] = 0;
+          screen_.setPrintPosition(kTargetRowIndex, kTargetColumn + static_cast<int>(length_));
+          screen_.printLine(" ");
+          placeCursor();
+        }
+        return;
+      default:
+        break;
+    }
+    auto character = static_cast<std::uint8_t>(key & 0xFF);
+    if (character >= kLowestTargetCharacter && length_ < kLinkTargetPlaces) {
+      int column = kTargetColumn + static_cast<int>(length_);
+      screen_.setPrintPosition(kTargetRowIndex, column);
+      screen_.setCursor(kTargetRowIndex, column + 1);
+      screen_.putChar(character);
+      screen_.newLine();
+      settings_.linkTarget[length_] = character;
+      ++length_;
+    }
+  }
+
+  TextScreen& screen_;
+  Settings& settings_;
+  std::size_t length_;
+};
+}  // namespace
+
+std::optional<RunEnd> runOptionScreen(RunContext& ctx) {
+  return OptionScreen(ctx).run();
+}

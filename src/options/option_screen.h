@@ -1,0 +1,41 @@
+// The option screen: shows the settings, lets the user change them with the
+// function keys and type the link target; F10 goes on, Esc quits.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "driver/run_end.h"
+#include "driver/run_state.h"
+
+namespace option_screen {
+inline constexpr std::string_view kTitle =
+    "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update Jan2000.";
+inline constexpr std::string_view kNotice[5] = {
+    "Reads quorvel.htl in this directory and writes the work file quorvel.wrk.",
+    "F10 then opens your shell: sort there on the SORT column N it shows, with",
+    "    LC_ALL=C sort -s -k1.N quorvel.wrk > wrk.wrk",
+    "and type exit. The pages A.htm..Z.htm (also as a.htm..z.htm) or quorvel.htm",
+    "are made from wrk.wrk, and the options are kept in quorvel.cfg.",
+};
+constexpr bool fitsOneRow(std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) {
+    if (line.size() >= 80) return false;
+  }
+  return true;
+}
+static_assert(fitsOneRow(kNotice), "a notice line of 80 or more characters takes two rows");
+inline constexpr std::string_view kSelectorRow =
+    "Bottom Selector: 10 (F8/F9).    Escape = QUIT (No action taken).";
+inline constexpr std::string_view kTargetRow =
+    "Link TARGET :                  (Leave BLANK for current page).";
+inline constexpr std::string_view kOptionRow =
+    " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!";
+inline constexpr std::string_view kQuitLine = "QUIT requested.... No action taken.";
+inline constexpr std::string_view kGoLine =
+    "working out longest line and formatting ready for sort.";
+}  // namespace option_screen
+
+// Runs the screen until F10 (nullopt: go on) or Esc (RunEnd::kQuit).
+std::optional<RunEnd> runOptionScreen(RunContext& ctx);

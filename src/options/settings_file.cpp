@@ -1,0 +1,72 @@
+#include "options/settings_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "driver/file_slots.h"
+
+namespace {
+constexpr std::size_t kWordCount = 5;
+constexpr std::size_t kHeaderSize = 2 * kWordCount;
+constexpr std::size_t kLargestFile = kHeaderSize + kLinkTargetPlaces;
+
+std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+  return static_cast<std::uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
+}
+
+std::array<std::uint8_t, 2> littleEndian(std::uint16_t value) {
+  return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+}
+}  // namespace
+
+Settings decodeSettings(std::span<const std::uint8_t> bytes) {
+  Settings settings;
+  std::uint16_t* words[kWordCount - 1] = {&settings.bottomSelector, &settings.compress,
+                                          &settings.fileType, &settings.barMode};
+  std::size_t wholeWords = bytes.size() / 2;
+  for (std::size_t i = 0; i < kWordCount - 1 && i < wholeWords; ++i) *words[i] = wordAt(bytes, i);
+  if (wholeWords < kWordCount) return settings;
+  std::size_t stored = wordAt(bytes, kWordCount - 1);
+  std::size_t length = std::min({stored, kLinkTargetPlaces, bytes.size() - kHeaderSize});
+  std::copy_n(bytes.begin() + kHeaderSize, length, settings.linkTarget.begin());
+  settings.targetLength = static_cast<std::uint16_t>(length);
+  return settings;
+}
+
+void loadSettings(RunContext& ctx) {
+  RunState& state = ctx.state;
+  if (!openFile(state, state.inputFile, kSettingsFileName)) {
+    ctx.settings = Settings{};
+    return;
+  }
+  // Read no more than the largest file that can be valid: the header, then
+  // at most as many characters as the header announces (and at most 16).
+  std::span<std::uint8_t> buffer(state.lineBuffer.data(), kLargestFile);
+  std::size_t have = 0;
+  auto fill = [&](std::size_t upTo) {
+    while (have < upTo) {
+      std::size_t n = readBytes(state, state.inputFile, buffer.subspan(have, upTo - have));
+      if (n == 0) break;
+      have += n;
+    }
+  };
+  fill(kHeaderSize);
+  if (have == kHeaderSize) {
+    std::size_t announced =
+        std::min<std::size_t>(wordAt(buffer, kWordCount - 1), kLinkTargetPlaces);
+    fill(kHeaderSize + announced);
+  }
+  ctx.settings = decodeSettings(buffer.first(have));
+  closeFile(state, state.inputFile);
+}
+
+void saveSettings(RunContext& ctx) {
+  RunState& state = ctx.state;
+  const Settings& s = ctx.settings;
+  if (!createFile(state, state.outputFile, kSettingsFileName)) return;
+  for (std::uint16_t word : {s.bottomSelector, s.compress, s.fileType, s.barMode, s.targetLength}) {
+    writeBytes(state, state.outputFile, littleEndian(word));
+  }
+  writeBytes(state, state.outputFile, std::span(s.linkTarget.data(), s.targetLength));
+  closeFile(state, state.outputFile);
+}

@@ -1,0 +1,34 @@
+// The data file quorvel.htl: its validation, its split into lines, and the
+// text start of every entry line, from which the sort column follows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "driver/run_end.h"
+#include "driver/run_state.h"
+
+inline constexpr const char* kDataFileName = "quorvel.htl";
+// A line holds at most this many bytes, its LF included.
+inline constexpr std::size_t kLongestDataLine = 950;
+
+namespace data_scan {
+inline constexpr std::string_view kNotPresent = "QUORVEL.HTL file not present in this directory !";
+inline constexpr std::string_view kNotDataFile[2] = {
+    "QUORVEL.HTL is not an VARN created HTML Data File.",
+    "You need VARN to create a normal HTML file."};
+inline constexpr std::string_view kCompressed[2] = {
+    "QUORVEL.HTL is a compressed file...You need uncompressed !",
+    "Save it some where and create an un-compressed version !"};
+}  // namespace data_scan
+
+// Where the visible text of a complete line starts: after its first `">` and
+// the tags directly following it; nullopt when the line has no `">`. A tag
+// left open at the line's end is taken as the start of the text.
+std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line);
+
+// One pass over quorvel.htl, pass 1 or 2 by secondPass. nullopt: the pass
+// ended normally; otherwise the message is printed and the run ends.
+std::optional<RunEnd> scanDataFile(RunContext& ctx);
