@@ -76,7 +76,7 @@ std::size_t htmlStartLength(std::span<const std::uint8_t> line, std::int64_t key
                             std::int64_t contentEnd) {
   std::int64_t p = std::min(keyColumn - 2, contentEnd - 1);
   while (p >= 0 && line[static_cast<std::size_t>(p)] == kSpace) --p;
-  return static_cast<std::size_t>(p + 1);
+  return p < 0 ? 0 : static_cast<std::size_t>(p + 1);
 }
 
 class PageWriter {

@@ -1,0 +1,149 @@
+#include "driver/run_sequence.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+const std::string kData =
+    "<html>\r\n<a href=\"apple.htm\"><b>apple pie</b></a><br>\r\n"
+    "<a href=\"banana.htm\"><i><b>banana</b></i></a><br>\r\n<a href=\"c.htm\">cherry</a>\r\n";
+const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
+
+// The user's sort, as the shell would run it: lines ordered by their bytes
+// from the sort column on, ties in file order.
+int sortWorkFile() {
+  std::string work = readFile("quorvel.wrk");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < work.size();) {
+    std::size_t end = work.find('\n', at);
+    lines.push_back(work.substr(at, end + 1 - at));
+    at = end + 1;
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const std::string& a, const std::string& b) { return a.substr(27) < b.substr(27); });
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  writeFile("wrk.wrk", sorted);
+  return 0;
+}
+
+class RunSequence : public InTempDir {
+ protected:
+  RunEnd run(std::deque<KeyCode> keys, std::function<int()> shell = sortWorkFile) {
+    TestRun t;
+    t.console.keys = std::move(keys);
+    t.console.shell = std::move(shell);
+    RunEnd end = runQuorvel(t.ctx);
+    rows = screenRows(t.screen);
+    shellRuns = t.console.shellRuns;
+    return end;
+  }
+  std::vector<std::string> rows;
+  int shellRuns = 0;
+};
+
+TEST_F(RunSequence, CompletedRunWritesPagesAndSettings) {
+  writeFile("quorvel.htl", kData);
+  EXPECT_EQ(run({keys::kF3, keys::kF10}), RunEnd::kCompleted);
+  EXPECT_EQ(exitStatus(RunEnd::kCompleted), 0);
+  EXPECT_TRUE(fileExists("A.htm"));
+  EXPECT_TRUE(fileExists("B.htm"));
+  EXPECT_TRUE(fileExists("C.htm"));
+  EXPECT_EQ(readFile("quorvel.cfg"), std::string("\x0a\0\0\0\x01\0\0\0\0\0", 10));
+  EXPECT_EQ(rows[16], "All index HTML files created. Thank you.");
+}
+
+TEST_F(RunSequence, CompletedRunWritesSettingsEvenUnchanged) {
+  writeFile("quorvel.htl", kData);
+  writeFile("quorvel.cfg", kStoredSettings);
+  EXPECT_EQ(run({keys::kF10}), RunEnd::kCompleted);
+  EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
+  EXPECT_NE(readFile("A.htm").find("target=\"main\""), std::string::npos);
+}
+
+struct StopCase {
+  const char* name;
+  std::function<void()> prepare;
+  std::function<int()> shell;
+  RunEnd end;
+};
+
+class RunStops : public RunSequence, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
+  writeFile("quorvel.cfg", kStoredSettings);
+  GetParam().prepare();
+  RunEnd end = run({keys::kF9, keys::kF1, keys::kBackspace, keys::kF10}, GetParam().shell);
+  EXPECT_EQ(end, GetParam().end);
+  EXPECT_EQ(exitStatus(end), 1);
+  EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
+  EXPECT_FALSE(fileExists("A.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, RunStops,
+    ::testing::Values(
+        StopCase{"NoDataFile", [] {}, sortWorkFile, RunEnd::kDataFileMissing},
+        StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
+                 RunEnd::kNotDataFile},
+        StopCase{"Compressed", [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
+                 sortWorkFile, RunEnd::kCompressed},
+        StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); }, [] { return 0; },
+                 RunEnd::kSortedFileMissing},
+        StopCase{"WorkFileCannotBeCreated",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   ::mkdir("quorvel.wrk", 0755);
+                 },
+                 sortWorkFile, RunEnd::kFileFailure}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RunSequence, EscapeTouchesNoFile) {
+  writeFile("quorvel.cfg", kStoredSettings);
+  writeFile("quorvel.htl", kData);
+  EXPECT_EQ(run({keys::kF9, keys::kEscape}), RunEnd::kQuit);
+  EXPECT_EQ(exitStatus(RunEnd::kQuit), 0);
+  EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
+  EXPECT_FALSE(fileExists("quorvel.wrk"));
+  EXPECT_EQ(shellRuns, 0);
+}
+
+TEST_F(RunSequence, ShellThatCannotStartUsesAnEarlierSortedFile) {
+  writeFile("quorvel.htl", kData);
+  writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
+  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunEnd::kCompleted);
+  EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\"> Old entry</a>\r\n");
+}
+
+TEST_F(RunSequence, NoEntriesAndAnOldSortedFileWritesItsLinesWhole) {
+  writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
+  writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
+  EXPECT_EQ(run({keys::kF10}, [] { return 0; }), RunEnd::kCompleted);
+  EXPECT_EQ(rows[16], "QUORVEL.HTM created....Thank you.");
+  EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
+}
+
+TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
+  writeFile("quorvel.htl", kData);
+  TestRun t;
+  t.console.keys = {keys::kF10};
+  std::vector<std::string> atShell;
+  t.console.shell = [&] {
+    atShell = screenRows(t.screen);
+    return sortWorkFile();
+  };
+  EXPECT_EQ(runQuorvel(t.ctx), RunEnd::kCompleted);
+  EXPECT_EQ(atShell[10], "working out longest line and formatting ready for sort.");
+  EXPECT_EQ(atShell[11], "Created QUORVEL.WRK.");
+  EXPECT_EQ(atShell[12], "SORT Character position = 28");
+  EXPECT_EQ(atShell[15], "When finished...type EXIT and press ENTER to continue.");
+  EXPECT_EQ(t.console.cursorAtShell, (CursorPosition{14, 0}));
+}
+}  // namespace

@@ -1,0 +1,283 @@
+#include "index/page_writer.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "markup/fragments.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+class StringSink final : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+struct EntryCase {
+  const char* name;
+  std::string line;
+  int keyColumn;
+  bool dropLineEnd;
+  std::string written;
+};
+
+class WriteEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(WriteEntry, TakesOutTheAlignmentSpaces) {
+  const EntryCase& c = GetParam();
+  StringSink sink;
+  writeEntryLine(std::span(reinterpret_cast<const std::uint8_t*>(c.line.data()), c.line.size()),
+                 c.keyColumn, c.dropLineEnd, sink);
+  EXPECT_EQ(sink.text, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WriteEntry,
+    ::testing::Values(
+        EntryCase{"AlignedKeepsOneSpace", "<a href=\"apple.htm\"><b>    Apple pie</b></a><br>\r\n",
+                  27, false, "<a href=\"apple.htm\"><b> Apple pie</b></a><br>\r\n"},
+        EntryCase{"WidestIsUnchanged", "<a href=\"banana.htm\"><i><b>Banana</b></i></a><br>\r\n",
+                  27, false, "<a href=\"banana.htm\"><i><b>Banana</b></i></a><br>\r\n"},
+        EntryCase{"SpaceBeforeTheClosingBracketIsDropped", "<a href=\"x\" >Text</a>\r\n", 13, false,
+                  "<a href=\"x\">Text</a>\r\n"},
+        EntryCase{"TextStartingWithASpace", "<a>    spaced\n", 7, false, "<a> spaced\n"},
+        EntryCase{"CompressDropsCrLf", "<a>  Word</a>\r\n", 5, true, "<a> Word</a>"},
+        EntryCase{"CompressDropsABareLfOnly", "<a>  Word</a>\n", 5, true, "<a> Word</a>"},
+        EntryCase{"EmptyTextEntry", "<a href=\"a\"><b>  \r\n", 17, false, "<a href=\"a\"><b> \r\n"},
+        EntryCase{"EmptyTextCompressed", "<a href=\"a\"><b>  \r\n", 17, true, "<a href=\"a\"><b> "},
+        EntryCase{"ShorterThanTheKeyColumnIsWrittenWhole", "<p>\r\n", 40, false, "<p>\r\n"},
+        EntryCase{"OnlySpacesBeforeTheKeyKeepTheText", "      Text\n", 6, false, " Text\n"},
+        EntryCase{"NoKeyColumnWritesLinesWhole", "<a>  Old entry\r\n", -1, false,
+                  "<a>  Old entry\r\n"},
+        EntryCase{"KeyColumnOneWritesWhole", ">X\n", 1, false, ">X\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// A complete final phase over a given wrk.wrk.
+struct Pages {
+  std::optional<RunEnd> end;
+  std::vector<std::string> rows;
+};
+
+class PageWriter : public InTempDir {
+ protected:
+  Pages write(const std::string& sorted, std::int16_t keyColumn, Settings settings) {
+    writeFile("wrk.wrk", sorted);
+    TestRun run;
+    run.ctx.settings = settings;
+    run.ctx.state.keyColumn = keyColumn;
+    Pages p;
+    showFinalScreen(run.ctx);
+    SortedLines lines(run.ctx.state);
+    p.end = openSortedFile(run.ctx, lines);
+    if (!p.end) p.end = countLetters(run.ctx, lines);
+    if (!p.end) p.end = writePages(run.ctx, lines);
+    if (!p.end) {
+      EXPECT_FALSE(run.ctx.state.inputFile.isOpen());
+      EXPECT_FALSE(run.ctx.state.outputFile.isOpen());
+    }
+    p.rows = screenRows(run.screen);
+    return p;
+  }
+
+  static Settings letterPages(std::uint16_t barMode = 0, std::string_view target = "",
+                              std::uint16_t compress = 0) {
+    Settings s;
+    s.fileType = 1;
+    s.barMode = barMode;
+    s.compress = compress;
+    target.copy(reinterpret_cast<char*>(s.linkTarget.data()), target.size());
+    s.targetLength = static_cast<std::uint16_t>(target.size());
+    return s;
+  }
+};
+
+std::string fixture(const std::string& name) {
+  return readFile(std::string(QUORVEL_FIXTURES) + "/" + name);
+}
+
+// Entries "<b>" + key + text, key column 3.
+std::string entries(char key, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += std::string("<b>") + key + "entry" + std::to_string(i) + "\r\n";
+  return out;
+}
+
+int count(const std::string& text, std::string_view what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(PageWriter, LetterPagesMatchTheHandCheckedFixture) {
+  Pages p = write(fixture("letters.wrk"), 27, letterPages(0, "main"));
+  ASSERT_FALSE(p.end.has_value());
+  for (const char* page : {"A.htm", "B.htm", "D.htm"}) {
+    EXPECT_EQ(readFile(page), fixture(std::string("letters-") + page)) << page;
+  }
+  EXPECT_FALSE(fileExists("C.htm"));
+  EXPECT_EQ(p.rows[13], "Creating HTML INDEX FILES....");
+  EXPECT_EQ(p.rows[14], "ABD");
+  EXPECT_EQ(p.rows[15], "");
+  EXPECT_EQ(p.rows[16], "All index HTML files created. Thank you.");
+}
+
+TEST_F(PageWriter, EveryPageIsAlsoUnderItsLowerCaseName) {
+  write(fixture("letters.wrk"), 27, letterPages());
+  for (const char* page : {"A.htm", "B.htm", "D.htm"}) {
+    std::string lower = page;
+    lower[0] = static_cast<char>(lower[0] + 0x20);
+    struct stat upper{}, other{};
+    ASSERT_EQ(::stat(page, &upper), 0);
+    ASSERT_EQ(::stat(lower.c_str(), &other), 0);
+    EXPECT_EQ(upper.st_ino, other.st_ino) << page;
+  }
+}
+
+TEST_F(PageWriter, LargeFileCompressedIsOneLineOfEntries) {
+  Settings s;
+  s.compress = 2;
+  Pages p = write(fixture("letters.wrk"), 27, s);
+  ASSERT_FALSE(p.end.has_value());
+  EXPECT_EQ(readFile("quorvel.htm"), fixture("letters-compressed.htm"));
+  EXPECT_FALSE(fileExists("A.htm"));
+  EXPECT_EQ(p.rows[13], "Creating one large file called QUORVEL.HTM.");
+  EXPECT_EQ(p.rows[14], "QUORVEL.HTM");
+  EXPECT_EQ(p.rows[15], "");
+  EXPECT_EQ(p.rows[16], "QUORVEL.HTM created....Thank you.");
+}
+
+TEST_F(PageWriter, LargeFileHoldsTheEntryLinesAlone) {
+  Pages p = write("<b>  Apple\r\n<b>Banana\n", 5, Settings{});
+  EXPECT_EQ(readFile("quorvel.htm"), "<b> Apple\r\n<b>Banana\n");
+}
+
+TEST_F(PageWriter, EmptySortedFileStillMakesA) {
+  write("", 3, letterPages());
+  std::string a = readFile("A.htm");
+  EXPECT_TRUE(a.ends_with(std::string(fragments::kEntriesOpen) + std::string(fragments::kEntriesClose) +
+                          std::string(fragments::kPageFooter)));
+  EXPECT_EQ(count(a, fragments::kColumnBreak), 0);
+  write("", 3, Settings{});
+  EXPECT_EQ(readFile("quorvel.htm"), "");
+}
+
+TEST_F(PageWriter, SmallLetterOpensItsCapitalPageAndKeysAboveZStay) {
+  Pages p = write("<b>Apple\n<b>banana\n<b>[bracket\n<b>\xe9t\xe9\n", 3, letterPages());
+  EXPECT_EQ(p.rows[14], "AB");
+  std::string b = readFile("B.htm");
+  EXPECT_NE(b.find("<font size=\"+4\">B</font>"), std::string::npos);
+  EXPECT_NE(b.find("<b>[bracket\n"), std::string::npos);
+  EXPECT_NE(b.find("<b>\xe9t\xe9\n"), std::string::npos);
+  EXPECT_FALSE(fileExists("Z.htm"));
+}
+
+TEST_F(PageWriter, OldPagesUnderEitherNameAreReplaced) {
+  writeFile("b.htm", "stale lower-case page");
+  writeFile("A.htm", "stale page");
+  write("<b>Apple\n<b>Banana\n", 3, letterPages());
+  EXPECT_EQ(readFile("b.htm"), readFile("B.htm"));
+  EXPECT_NE(readFile("B.htm").find("Banana"), std::string::npos);
+  EXPECT_EQ(readFile("a.htm"), readFile("A.htm"));
+}
+
+struct BottomBarCase {
+  const char* name;
+  std::string sorted;
+  const char* page;
+  bool hasBottomBar;
+};
+
+class BottomBar : public PageWriter, public ::testing::WithParamInterface<BottomBarCase> {};
+
+TEST_P(BottomBar, ThresholdsWithSelector10) {
+  write(GetParam().sorted, 3, letterPages());
+  std::string page = readFile(GetParam().page);
+  EXPECT_EQ(count(page, fragments::kBarOpen), GetParam().hasBottomBar ? 2 : 1);
+  // The bottom bar's mark is the page's own letter, like the top bar's.
+  std::string mark = "<font color=\"#000000\">" + std::string(1, GetParam().page[0]) + "/";
+  EXPECT_EQ(count(page, mark), GetParam().hasBottomBar ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BottomBar,
+    ::testing::Values(
+        BottomBarCase{"FirstPageByLetterChange21", entries('A', 21) + entries('B', 1), "A.htm", true},
+        BottomBarCase{"FirstPageByLetterChange20", entries('A', 20) + entries('B', 1), "A.htm", false},
+        BottomBarCase{"LaterPageByLetterChange22",
+                      entries('A', 1) + entries('B', 22) + entries('C', 1), "B.htm", true},
+        BottomBarCase{"LaterPageByLetterChange21",
+                      entries('A', 1) + entries('B', 21) + entries('C', 1), "B.htm", false},
+        BottomBarCase{"FirstPageAtTheEnd22", entries('A', 22), "A.htm", true},
+        BottomBarCase{"FirstPageAtTheEnd21", entries('A', 21), "A.htm", false},
+        BottomBarCase{"LastPageAtTheEnd23", entries('A', 1) + entries('B', 23), "B.htm", true},
+        BottomBarCase{"LastPageAtTheEnd22", entries('A', 1) + entries('B', 22), "B.htm", false}),
+    [](const auto& info) { return info.param.name; });
+
+struct SplitCase {
+  const char* name;
+  std::string sorted;
+  const char* page;
+  int firstCell;  // entries before the break; -1: no break
+  int total;
+};
+
+class ColumnSplit : public PageWriter, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(ColumnSplit, BreakStandsAtHalfTheLettersCount) {
+  write(GetParam().sorted, 3, letterPages());
+  std::string page = readFile(GetParam().page);
+  std::size_t open = page.find(fragments::kEntriesOpen) + fragments::kEntriesOpen.size();
+  std::size_t brk = page.find(fragments::kColumnBreak);
+  if (GetParam().firstCell < 0) {
+    EXPECT_EQ(brk, std::string::npos);
+    return;
+  }
+  ASSERT_NE(brk, std::string::npos);
+  EXPECT_EQ(count(page.substr(open, brk - open), "\r\n"), GetParam().firstCell);
+  EXPECT_EQ(count(page.substr(brk, page.find(fragments::kEntriesClose) - brk), "\r\n"),
+            GetParam().total - GetParam().firstCell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColumnSplit,
+    ::testing::Values(
+        SplitCase{"FirstPageOne", entries('A', 1), "A.htm", -1, 1},
+        SplitCase{"FirstPageTwo", entries('A', 2), "A.htm", 0, 2},
+        SplitCase{"FirstPageThree", entries('A', 3), "A.htm", 0, 3},
+        SplitCase{"FirstPageTwenty", entries('A', 20), "A.htm", 9, 20},
+        SplitCase{"FirstPageTwentyOne", entries('A', 21), "A.htm", 9, 21},
+        SplitCase{"LaterPageOne", entries('A', 1) + entries('B', 1), "B.htm", 0, 1},
+        SplitCase{"LaterPageTwenty", entries('A', 1) + entries('B', 20), "B.htm", 10, 20},
+        SplitCase{"LaterPageTwentyOne", entries('A', 1) + entries('B', 21), "B.htm", 10, 21}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PageWriter, LargeFileHasNoColumnBreak) {
+  write(entries('A', 20), 3, Settings{});
+  EXPECT_EQ(count(readFile("quorvel.htm"), fragments::kColumnBreak), 0);
+}
+
+TEST_F(PageWriter, VeryLongLinesAreWrittenWhole) {
+  std::string text(3 * SortedLines::kBlockSize + 77, 't');
+  std::string sorted = "<b>  A" + text + "\r\n<b>  B" + text + "\r";
+  sorted += "\n";
+  write(sorted, 5, Settings{});
+  EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "\r\n<b> B" + text + "\r\n");
+  Settings compressed;
+  compressed.compress = 2;
+  write(sorted, 5, compressed);
+  EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "<b> B" + text);
+}
+
+TEST_F(PageWriter, PageThatCannotBeCreatedStopsTheRunNamingIt) {
+  ASSERT_EQ(::mkdir("B.htm", 0755), 0);
+  Pages p = write("<b>Apple\n<b>Banana\n", 3, letterPages());
+  EXPECT_EQ(p.end, RunEnd::kFileFailure);
+  EXPECT_EQ(p.rows[14], "A");
+  EXPECT_EQ(p.rows[15], "Could not create B.htm: Is a directory");
+  for (const std::string& row : p.rows) EXPECT_EQ(row.find("Thank you"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,19 @@
+#include "support/scripted_console.h"
+
+std::deque<KeyCode> typed(std::string_view text) {
+  std::deque<KeyCode> keys;
+  for (char c : text) keys.push_back(keys::fromByte(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+
+std::string screenRow(const TextScreen& screen, int row) {
+  std::string text(screen.rowText(row));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> screenRows(const TextScreen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < TextScreen::kRows; ++row) rows.push_back(screenRow(screen, row));
+  return rows;
+}

@@ -1,0 +1,71 @@
+#include "workfile/work_file.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "driver/file_slots.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+#include "workfile/data_scan.h"
+
+namespace {
+class WorkFile : public InTempDir {
+ protected:
+  // The work-file line of one data line written with the given key column.
+  std::string workLine(std::string line, std::int16_t keyColumn) {
+    TestRun run;
+    run.ctx.state.keyColumn = keyColumn;
+    EXPECT_TRUE(createFile(run.ctx.state, run.ctx.state.outputFile, kWorkFileName));
+    auto bytes = std::span(reinterpret_cast<std::uint8_t*>(line.data()), line.size());
+    auto start = findTextStart(bytes);
+    EXPECT_TRUE(start.has_value());
+    EXPECT_TRUE(writeWorkLine(run.ctx, bytes, *start));
+    closeFile(run.ctx.state, run.ctx.state.outputFile);
+    return readFile(kWorkFileName);
+  }
+};
+
+TEST_F(WorkFile, OnlyTheKeyByteChangesAndOnlyForLowerCaseAscii) {
+  EXPECT_EQ(workLine("<a href=\"x\">apple Pie</a>\r\n", 12), "<a href=\"x\">Apple Pie</a>\r\n");
+  EXPECT_EQ(workLine("<a href=\"x\">Zed</a>\n", 14), "<a href=\"x\">  Zed</a>\n");
+  EXPECT_EQ(workLine("<a href=\"x\">\xe9t\xe9</a>\n", 13), "<a href=\"x\"> \xe9t\xe9</a>\n");
+  EXPECT_EQ(workLine("<a href=\"x\">[note]</a>\n", 12), "<a href=\"x\">[note]</a>\n");
+  EXPECT_EQ(workLine("<a href=\"x\">{z}</a>\n", 12), "<a href=\"x\">{z}</a>\n");
+}
+
+TEST_F(WorkFile, PairAtTheLineStartGetsKeyColumnMinusTwoSpaces) {
+  EXPECT_EQ(workLine("\">abc\n", 6), "\">    Abc\n");
+}
+
+TEST_F(WorkFile, WriteFailureIsReportedInsteadOfCreated) {
+  // A file-size limit: the writes fail with EFBIG instead of killing the test.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::string data;
+  for (int i = 0; i < 4000; ++i) data += "<a href=\"x\">entry " + std::to_string(i) + "</a>\r\n";
+  writeFile("quorvel.htl", data);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  TestRun run;
+  run.screen.setPrintPosition(11, 0);
+  std::optional<RunEnd> end = scanDataFile(run.ctx);
+  if (!end) end = startSecondPass(run.ctx);
+  if (!end) end = scanDataFile(run.ctx);
+  if (!end) end = finishWorkFile(run.ctx);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_EQ(end, RunEnd::kFileFailure);
+  EXPECT_EQ(screenRow(run.screen, 11), "Could not write quorvel.wrk: File too large");
+  for (int row = 0; row < TextScreen::kRows; ++row) {
+    EXPECT_NE(screenRow(run.screen, row), std::string(kWorkFileCreated));
+  }
+  EXPECT_EQ(run.console.beeps, 1);
+}
+}  // namespace
