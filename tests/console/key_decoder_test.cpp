@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"LoneEscapeAfterTheDelay", "\033", {keys::kEscape}},
         Case{"FunctionKeysSs3", "\033OP\033OR", {keys::kF1, keys::kF3}},
-        Case{"FunctionKeysCsi", "\033[15~\033[19~\033[20~\033[21~",
+        Case{"FunctionKeysCsi",
+             "\033[15~\033[19~\033[20~\033[21~",
              {keys::kF5, keys::kF8, keys::kF9, keys::kF10}},
         Case{"LinuxConsoleF1", "\033[[A", {keys::kF1}},
         Case{"BackspaceAsDelOrCtrlH", "\x7f\x08", {keys::kBackspace, keys::kBackspace}},
@@ -65,7 +66,8 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
   std::string second = "1~";
   decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()), 1000);
   EXPECT_EQ(decoder.next(1010), keys::kNone);
-  decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(second.data()), second.size()), 1010);
+  decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(second.data()), second.size()),
+               1010);
   EXPECT_EQ(decoder.next(1010), keys::kF10);
 }
 

@@ -108,7 +108,8 @@ TEST_F(FileSlots, SecondNameIsTheSameFileAndReplacesAnOldOne) {
   writeBytes(state, slot, "page");
   closeFile(state, slot);
   EXPECT_EQ(readFile("a.htm"), "page");
-  struct stat upper{}, lower{};
+  struct stat upper {
+  }, lower{};
   ASSERT_EQ(::stat("A.htm", &upper), 0);
   ASSERT_EQ(::stat("a.htm", &lower), 0);
   EXPECT_EQ(upper.st_ino, lower.st_ino);

@@ -26,8 +26,9 @@ int sortWorkFile() {
     lines.push_back(work.substr(at, end + 1 - at));
     at = end + 1;
   }
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const std::string& a, const std::string& b) { return a.substr(27) < b.substr(27); });
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(27) < b.substr(27);
+  });
   std::string sorted;
   for (const std::string& line : lines) sorted += line;
   writeFile("wrk.wrk", sorted);
@@ -89,20 +90,20 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, RunStops,
-    ::testing::Values(
-        StopCase{"NoDataFile", [] {}, sortWorkFile, RunEnd::kDataFileMissing},
-        StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
-                 RunEnd::kNotDataFile},
-        StopCase{"Compressed", [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                 sortWorkFile, RunEnd::kCompressed},
-        StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); }, [] { return 0; },
-                 RunEnd::kSortedFileMissing},
-        StopCase{"WorkFileCannotBeCreated",
-                 [] {
-                   writeFile("quorvel.htl", kData);
-                   ::mkdir("quorvel.wrk", 0755);
-                 },
-                 sortWorkFile, RunEnd::kFileFailure}),
+    ::testing::Values(StopCase{"NoDataFile", [] {}, sortWorkFile, RunEnd::kDataFileMissing},
+                      StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
+                               RunEnd::kNotDataFile},
+                      StopCase{"Compressed",
+                               [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
+                               sortWorkFile, RunEnd::kCompressed},
+                      StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); },
+                               [] { return 0; }, RunEnd::kSortedFileMissing},
+                      StopCase{"WorkFileCannotBeCreated",
+                               [] {
+                                 writeFile("quorvel.htl", kData);
+                                 ::mkdir("quorvel.wrk", 0755);
+                               },
+                               sortWorkFile, RunEnd::kFileFailure}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {

@@ -102,7 +102,8 @@ std::string fixture(const std::string& name) {
 // Entries "<b>" + key + text, key column 3.
 std::string entries(char key, int count) {
   std::string out;
-  for (int i = 0; i < count; ++i) out += std::string("<b>") + key + "entry" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < count; ++i)
+    out += std::string("<b>") + key + "entry" + std::to_string(i) + "\r\n";
   return out;
 }
 
@@ -130,7 +131,8 @@ TEST_F(PageWriter, EveryPageIsAlsoUnderItsLowerCaseName) {
   for (const char* page : {"A.htm", "B.htm", "D.htm"}) {
     std::string lower = page;
     lower[0] = static_cast<char>(lower[0] + 0x20);
-    struct stat upper{}, other{};
+    struct stat upper {
+    }, other{};
     ASSERT_EQ(::stat(page, &upper), 0);
     ASSERT_EQ(::stat(lower.c_str(), &other), 0);
     EXPECT_EQ(upper.st_ino, other.st_ino) << page;
@@ -158,7 +160,8 @@ TEST_F(PageWriter, LargeFileHoldsTheEntryLinesAlone) {
 TEST_F(PageWriter, EmptySortedFileStillMakesA) {
   write("", 3, letterPages());
   std::string a = readFile("A.htm");
-  EXPECT_TRUE(a.ends_with(std::string(fragments::kEntriesOpen) + std::string(fragments::kEntriesClose) +
+  EXPECT_TRUE(a.ends_with(std::string(fragments::kEntriesOpen) +
+                          std::string(fragments::kEntriesClose) +
                           std::string(fragments::kPageFooter)));
   EXPECT_EQ(count(a, fragments::kColumnBreak), 0);
   write("", 3, Settings{});
@@ -205,8 +208,10 @@ TEST_P(BottomBar, ThresholdsWithSelector10) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BottomBar,
     ::testing::Values(
-        BottomBarCase{"FirstPageByLetterChange21", entries('A', 21) + entries('B', 1), "A.htm", true},
-        BottomBarCase{"FirstPageByLetterChange20", entries('A', 20) + entries('B', 1), "A.htm", false},
+        BottomBarCase{"FirstPageByLetterChange21", entries('A', 21) + entries('B', 1), "A.htm",
+                      true},
+        BottomBarCase{"FirstPageByLetterChange20", entries('A', 20) + entries('B', 1), "A.htm",
+                      false},
         BottomBarCase{"LaterPageByLetterChange22",
                       entries('A', 1) + entries('B', 22) + entries('C', 1), "B.htm", true},
         BottomBarCase{"LaterPageByLetterChange21",

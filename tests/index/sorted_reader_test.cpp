@@ -15,9 +15,24 @@ TEST(TallyLetter, EveryByteFallsUnderOneLetter) {
     std::uint8_t key;
     char letter;
   };
-  for (Case c : {Case{'1', 'A'}, {0x40, 'A'}, {'A', 'A'}, {'a', 'A'}, {0x0D, 'A'}, {0x00, 'A'},
-                 {'b', 'B'}, {'Y', 'Y'}, {'y', 'Y'}, {'Z', 'Z'}, {'z', 'Z'}, {'[', 'Z'},
-                 {'_', 'Z'}, {'`', 'Z'}, {'~', 'Z'}, {0x7F, 'Z'}, {0x80, 'Z'}, {0xE9, 'Z'},
+  for (Case c : {Case{'1', 'A'},
+                 {0x40, 'A'},
+                 {'A', 'A'},
+                 {'a', 'A'},
+                 {0x0D, 'A'},
+                 {0x00, 'A'},
+                 {'b', 'B'},
+                 {'Y', 'Y'},
+                 {'y', 'Y'},
+                 {'Z', 'Z'},
+                 {'z', 'Z'},
+                 {'[', 'Z'},
+                 {'_', 'Z'},
+                 {'`', 'Z'},
+                 {'~', 'Z'},
+                 {0x7F, 'Z'},
+                 {0x80, 'Z'},
+                 {0xE9, 'Z'},
                  {0xFF, 'Z'}}) {
     EXPECT_EQ(tallyLetter(c.key), static_cast<std::size_t>(c.letter - 'A')) << int(c.key);
   }
@@ -25,7 +40,9 @@ TEST(TallyLetter, EveryByteFallsUnderOneLetter) {
 
 class SortedReader : public InTempDir {
  protected:
-  std::optional<RunEnd> open(TestRun& run, SortedLines& lines) { return openSortedFile(run.ctx, lines); }
+  std::optional<RunEnd> open(TestRun& run, SortedLines& lines) {
+    return openSortedFile(run.ctx, lines);
+  }
 
   std::vector<std::string> allLines(const std::string& content) {
     writeFile("wrk.wrk", content);
@@ -91,7 +108,8 @@ TEST_F(SortedReader, MissingFileSaysSoOnTheCurrentRow) {
   EXPECT_EQ(run.console.beeps, 0);
 }
 
-LetterTally countOf(const std::string& content, std::int16_t keyColumn, std::uint16_t fileType = 1) {
+LetterTally countOf(const std::string& content, std::int16_t keyColumn,
+                    std::uint16_t fileType = 1) {
   writeFile("wrk.wrk", content);
   TestRun run;
   run.ctx.state.keyColumn = keyColumn;

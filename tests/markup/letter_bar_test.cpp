@@ -90,7 +90,8 @@ TEST(LetterBar, AnyNonZeroCountIsPresent) {
   LetterTally tally{};
   tally[1] = 65536;
   tally[2] = 0xFFFFFFFF;
-  EXPECT_EQ(bar(barSettings(0, ""), tally, 'A'), "<a href=\"b.htm\">B</a>/<a href=\"c.htm\">C</a>/");
+  EXPECT_EQ(bar(barSettings(0, ""), tally, 'A'),
+            "<a href=\"b.htm\">B</a>/<a href=\"c.htm\">C</a>/");
 }
 
 TEST(LetterBar, TargetEntryIsThreeWrites) {

@@ -41,7 +41,9 @@ class SettingsFile : public InTempDir {
   }
 };
 
-TEST_F(SettingsFile, NoFileGivesTheDefaults) { EXPECT_EQ(load(), Settings{}); }
+TEST_F(SettingsFile, NoFileGivesTheDefaults) {
+  EXPECT_EQ(load(), Settings{});
+}
 
 TEST_F(SettingsFile, TheTwoExampleFilesReadAndWriteAsShown) {
   writeFile("quorvel.cfg", kDefaultsFile);
@@ -90,8 +92,8 @@ struct Damaged {
 class DamagedSettings : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedSettings, NeverOverflowsNorTakesUnreadBytes) {
-  Settings s = decodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(GetParam().bytes.data()),
-                                        GetParam().bytes.size()));
+  Settings s = decodeSettings(std::span(
+      reinterpret_cast<const std::uint8_t*>(GetParam().bytes.data()), GetParam().bytes.size()));
   EXPECT_EQ(s, GetParam().expected);
   EXPECT_LE(s.targetLength, kLinkTargetPlaces);
 }
@@ -99,8 +101,7 @@ TEST_P(DamagedSettings, NeverOverflowsNorTakesUnreadBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Policy, DamagedSettings,
     ::testing::Values(
-        Damaged{"Empty", Bytes(), Settings{}},
-        Damaged{"OneByte", Bytes("\x19", 1), Settings{}},
+        Damaged{"Empty", Bytes(), Settings{}}, Damaged{"OneByte", Bytes("\x19", 1), Settings{}},
         Damaged{"SelectorOnly", Bytes("\x19\0", 2), settingsOf(25, 0, 0, 0, "")},
         Damaged{"HalfAWord", Bytes("\x19\0\x02", 3), settingsOf(25, 0, 0, 0, "")},
         Damaged{"FourWords", Bytes("\x19\0\x02\0\x01\0\x01\0", 8), settingsOf(25, 2, 1, 1, "")},

@@ -35,6 +35,6 @@ std::string readFile(const std::string& name) {
 }
 
 bool fileExists(const std::string& name) {
-  struct stat info{};
+  struct stat info {};
   return ::lstat(name.c_str(), &info) == 0;
 }

@@ -119,7 +119,8 @@ TEST_F(DataScan, StartsSixteenTwentySixteen) {
 
 TEST_F(DataScan, SkippedLinesAndTheUnfinishedLastLineLeaveNoTrace) {
   ScanResult r = scan(
-      "<html>\r\n<h1>x</h1>\r\n<a href=\"a\">apple</a>\r\n\r\n<a href=\"bbbbbbbbbbbbbbbbbbb\">late");
+      "<html>\r\n<h1>x</h1>\r\n<a href=\"a\">apple</a>\r\n\r\n<a "
+      "href=\"bbbbbbbbbbbbbbbbbbb\">late");
   EXPECT_EQ(r.sortColumn, 13);
   EXPECT_EQ(r.workFile, "<a href=\"a\">Apple</a>\r\n");
 }

@@ -1,0 +1,123 @@
+# Helpers for the end-to-end tests: each test runs the real program in its own
+# tmux server at 80x25 and reads the screen as the user sees it.
+set -euo pipefail
+
+QUORVEL=$(realpath "$1")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d /tmp/quorvel-e2e-XXXXXX)
+SOCKET="$WORK/.tmux"
+PANE=quorvel:0.0
+FAILURES=0
+
+tm() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+# start_program [WIDTH HEIGHT] [ENV=VALUE ...] [-- WRAPPER_PREFIX]
+# Starts the program in $WORK/run; its exit status lands in $WORK/status and
+# the terminal's mode after it ended in $WORK/stty.
+start_program() {
+  local width=80 height=25
+  if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
+  local prefix=""
+  local envs=()
+  while [[ $# -gt 0 ]]; do
+    if [[ $1 == -- ]]; then shift; prefix="$*"; break; fi
+    envs+=("$1"); shift
+  done
+  tm kill-server 2>/dev/null || true
+  rm -f "$WORK/status" "$WORK/stty"
+  mkdir -p "$WORK/run"
+  cat > "$WORK/launch.sh" <<LAUNCH
+cd "$WORK/run"
+$prefix env ${envs[*]:-} "$QUORVEL" 2>"$WORK/stderr"
+echo \$? > "$WORK/status.tmp"
+stty -a > "$WORK/stty" 2>&1
+mv "$WORK/status.tmp" "$WORK/status"
+LAUNCH
+  tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh"
+  tm set-option -g remain-on-exit on
+  tm set-option -g remain-on-exit-format "" 2>/dev/null || true
+  tm resize-window -t quorvel -x "$width" -y "$height"
+}
+
+screen() { tm capture-pane -p -t "$PANE"; }
+row() { screen | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
+cursor() { tm display -p -t "$PANE" '#{cursor_y} #{cursor_x}'; }
+
+# wait_for ROW TEXT: waits until row ROW reads TEXT (trailing blanks aside).
+wait_for() {
+  local i
+  for i in $(seq 1 200); do
+    [[ "$(row "$1")" == "$2" ]] && return 0
+    sleep 0.025
+  done
+  fail "row $1 is '$(row "$1")', expected '$2'"
+  screen >&2
+  return 1
+}
+
+# wait_text ROW: waits until something is shown on row ROW.
+wait_text() {
+  local i
+  for i in $(seq 1 200); do
+    [[ -n "$(row "$1")" ]] && return 0
+    sleep 0.025
+  done
+  fail "row $1 stays empty"
+  return 1
+}
+
+# keys KEY...: sends each key on its own, with a pause longer than the
+# program's Esc delay, so that a lone Escape is not taken for a sequence.
+keys() {
+  local key
+  for key in "$@"; do
+    tm send-keys -t "$PANE" "$key"
+    sleep 0.08
+  done
+}
+type_text() { tm send-keys -t "$PANE" -l "$1"; sleep 0.08; }
+
+wait_exit() {
+  local i
+  for i in $(seq 1 400); do
+    [[ -f "$WORK/status" ]] && { cat "$WORK/status"; return 0; }
+    # A dead pane whose SIGCHLD was missed: remind the server.
+    (( i % 40 == 0 )) && kill -CHLD "$(tm display -p '#{pid}')" 2>/dev/null || true
+    sleep 0.025
+  done
+  echo timeout
+}
+
+expect_eq() {
+  if [[ "$1" != "$2" ]]; then fail "$3: got '$1', expected '$2'"; fi
+}
+
+# expect_screen FILE: the whole screen against an expected 25-line text file.
+expect_screen() {
+  if ! diff <(screen | sed 's/ *$//') "$1" >&2; then fail "screen differs from $(basename "$1")"; fi
+}
+
+expect_terminal_restored() {
+  if ! grep -q ' icanon' "$WORK/stty" || ! grep -q ' echo ' "$WORK/stty"; then
+    fail "terminal left in raw mode: $(cat "$WORK/stty")"
+  fi
+}
+
+finish() {
+  if [[ $FAILURES -gt 0 ]]; then
+    echo "$FAILURES check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}

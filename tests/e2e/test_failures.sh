@@ -1,0 +1,78 @@
+# Every failure: its lines on the screen, exit status 1, settings untouched.
+source "$(dirname "$0")/lib.sh"
+
+STORED='\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+
+# prepare DATA_COMMAND: a fresh folder with stored settings and a data file.
+prepare() {
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  printf "$STORED" > "$WORK/run/quorvel.cfg"
+  cp "$WORK/run/quorvel.cfg" "$WORK/before.cfg"
+  (cd "$WORK/run" && eval "$1")
+}
+
+settings_untouched() {
+  cmp -s "$WORK/run/quorvel.cfg" "$WORK/before.cfg" || fail "$1: quorvel.cfg changed"
+}
+
+# Data file not present: beep, line on row 11, cursor at row 10.
+prepare ":"
+start_program SHELL=/bin/sh
+wait_text 9
+keys F9 F10
+wait_for 8 "working out longest line and formatting ready for sort. page)."
+wait_for 9 "QUORVEL.HTL file not present in this directory !            [F10]Do it!"
+expect_eq "$(wait_exit)" "1" "not present: exit status"
+expect_eq "$(cursor)" "10 0" "not present: cursor"
+settings_untouched "not present"
+expect_terminal_restored
+
+# Not a data file: two lines, cursor at row 10.
+prepare "printf ' <html>\r\n' > quorvel.htl"
+start_program SHELL=/bin/sh
+wait_text 9
+keys F10
+wait_for 11 "QUORVEL.HTL is not an VARN created HTML Data File."
+wait_for 12 "You need VARN to create a normal HTML file."
+expect_eq "$(wait_exit)" "1" "not a data file: exit status"
+expect_eq "$(cursor)" "10 0" "not a data file: cursor"
+settings_untouched "not a data file"
+
+# Compressed: no beep, cursor left at the target.
+prepare "{ printf '<'; head -c 2000 /dev/zero | tr '\\\\0' x; } > quorvel.htl"
+start_program SHELL=/bin/sh
+wait_text 9
+keys F10
+wait_for 11 "QUORVEL.HTL is a compressed file...You need uncompressed !"
+wait_for 12 "Save it some where and create an un-compressed version !"
+expect_eq "$(wait_exit)" "1" "compressed: exit status"
+expect_eq "$(cursor)" "8 14" "compressed: cursor"
+settings_untouched "compressed"
+[[ -e "$WORK/run/quorvel.wrk" ]] && fail "compressed: work file created"
+
+# No wrk.wrk after the shell: the line on row 14, no page.
+prepare "cp '$HERE/letters.htl' quorvel.htl"
+start_program SHELL=/bin/sh
+wait_text 9
+keys F10
+wait_text 14
+type_text 'exit'
+keys Enter
+wait_for 14 "WRK.WRK file Not present. Please check !"
+expect_eq "$(wait_exit)" "1" "no wrk.wrk: exit status"
+settings_untouched "no wrk.wrk"
+ls "$WORK/run" | grep -qi '\.htm$' && fail "no wrk.wrk: a page was created"
+
+# A file-size limit: the failed write is named, not announced as success.
+prepare "for i in \$(seq 1 400); do echo \"<a href=\\\"e\$i.htm\\\">entry \$i</a>\"; done > quorvel.htl"
+start_program SHELL=/bin/sh -- ulimit -f 4 \&\&
+wait_text 9
+keys F10
+wait_for 11 "Could not write quorvel.wrk: File too large"
+expect_eq "$(wait_exit)" "1" "write failure: exit status"
+for r in $(seq 0 24); do
+  [[ "$(row "$r")" == "Created QUORVEL.WRK." ]] && fail "write failure announced as success"
+done
+settings_untouched "write failure"
+finish

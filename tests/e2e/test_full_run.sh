@@ -1,0 +1,44 @@
+# A whole run: F10, the scan and the hand-off, the user's real sort in a real
+# shell, the final screen, the pages and the saved settings.
+source "$(dirname "$0")/lib.sh"
+FIXTURES="$HERE/../fixtures"
+
+run_with_shell() {
+  local shell=$1
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+  # Letter pages, as-is bar, link target "main".
+  printf '\x0a\x00\x00\x00\x01\x00\x00\x00\x04\x00main' > "$WORK/run/quorvel.cfg"
+  start_program "SHELL=$shell"
+  wait_for 8 "Link TARGET : main             (Leave BLANK for current page)."
+  keys F10
+  wait_for 8 "Link TARGET : mainworking out longest line and formatting ready for sort."
+  wait_for 9 "Created QUORVEL.WRK.F3]File Type=Alpha(a-z)  [F5] as-is     [F10]Do it!"
+  wait_for 10 "SORT Character position = 28"
+  wait_for 11 "Now Use your SORT routine with output file named WRK.WRK."
+  wait_for 12 "WINDOWS/DOS SORT is: SORT /+28 QUORVEL.WRK > WRK.WRK"
+  wait_for 13 "When finished...type EXIT and press ENTER to continue."
+  wait_text 14  # the shell's prompt, where the cursor was put
+  type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
+  keys Enter
+  type_text 'exit'
+  keys Enter
+  expect_eq "$(wait_exit)" "0" "exit status with $shell"
+  expect_screen "$HERE/expected/final_screen_letters.txt"
+  expect_eq "$(cursor)" "17 0" "cursor under the last line with $shell"
+  expect_terminal_restored
+  cmp "$WORK/run/wrk.wrk" "$FIXTURES/letters.wrk" || fail "sorted file with $shell"
+  for page in A B D; do
+    cmp "$WORK/run/$page.htm" "$FIXTURES/letters-$page.htm" || fail "$page.htm with $shell"
+    lower=$(echo "$page" | tr A-Z a-z)
+    cmp "$WORK/run/$lower.htm" "$FIXTURES/letters-$page.htm" || fail "$lower.htm with $shell"
+  done
+  [[ -e "$WORK/run/C.htm" ]] && fail "C.htm written"
+  expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" \
+    "0a0000000100000004006d61696e" "saved settings with $shell"
+}
+
+run_with_shell /bin/bash
+run_with_shell /bin/sh
+finish
