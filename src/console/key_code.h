@@ -12,6 +12,7 @@ inline constexpr KeyCode kEscape = 0x011B;
 inline constexpr KeyCode kBackspace = 0x0E08;
 inline constexpr KeyCode kTab = 0x0F09;
 inline constexpr KeyCode kEnter = 0x1C0D;
+inline constexpr KeyCode kCtrlAt = 0x0300;  // a typed NUL byte
 inline constexpr KeyCode kSpace = 0x3920;
 inline constexpr KeyCode kF1 = 0x3B00;
 inline constexpr KeyCode kF2 = 0x3C00;
@@ -42,6 +43,8 @@ inline constexpr KeyCode kUnknown = 0xFF00;
 // The key word of one typed byte.
 constexpr KeyCode fromByte(std::uint8_t byte) {
   switch (byte) {
+    case 0x00:
+      return kCtrlAt;  // never the "no key" word
     case 0x08:
     case 0x7F:
       return kBackspace;

@@ -273,6 +273,7 @@ KeyCode Terminal::pollKey() {
 }
 
 void Terminal::waitForInput() {
+  if (!decoder_.empty() && !decoder_.deadline()) return;  // complete keys are waiting
   int timeout = -1;
   if (auto due = decoder_.deadline())
     timeout = static_cast<int>(std::max<std::int64_t>(0, *due - nowMs()));

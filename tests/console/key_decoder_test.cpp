@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnknownSequenceSwallowedWhole", "\033[1;5Ax", {keys::kUnknown, 0x0078}},
         Case{"AltLetterIsNoCharacter", "\033x", {keys::kUnknown}},
         Case{"DoubleEscape", "\033\033", {keys::kEscape, keys::kEscape}},
-        Case{"CtrlCIsAnIgnoredControlKey", "\x03", {0x0003}}),
+        Case{"CtrlCIsAnIgnoredControlKey", "\x03", {0x0003}},
+        Case{"NulIsAKeyNotTheEndOfKeys", std::string("\0a", 2), {keys::kCtrlAt, 0x0061}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeyDecoder, EscapeWaitsForTheDelayBeforeItCounts) {

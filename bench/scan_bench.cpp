@@ -1,0 +1,31 @@
+// Throughput of the data-file scan and the work-file writer.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "workfile/data_scan.h"
+#include "workfile/work_file.h"
+
+static void BM_FindTextStart(benchmark::State& state) {
+  std::string line = "<a href=\"recipes/apple-pie.htm\"><b><i>Apple pie with cream</i></b></a><br>\r\n";
+  auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  for (auto _ : state) benchmark::DoNotOptimize(findTextStart(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_FindTextStart);
+
+// Both passes over a data file of N entries, the work file written.
+static void BM_ScanBothPasses(benchmark::State& state) {
+  ScratchDir dir;
+  std::string data = makeDataFile(state.range(0));
+  writeWholeFile("quorvel.htl", data);
+  for (auto _ : state) {
+    BenchRun run;
+    if (scanDataFile(run.ctx) || startSecondPass(run.ctx) || scanDataFile(run.ctx) ||
+        finishWorkFile(run.ctx)) {
+      state.SkipWithError("scan failed");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size() * 2));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScanBothPasses)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,55 @@
+// Any data file and any settings through a whole run, the sort left out:
+// the work file is used unsorted as wrk.wrk. Nothing may crash or hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/console_device.h"
+#include "console/text_screen.h"
+#include "driver/file_slots.h"
+#include "driver/run_sequence.h"
+
+namespace {
+class FuzzConsole final : public ConsoleDevice, public CommandShell {
+ public:
+  void present(const TextScreen&) override {}
+  KeyCode pollKey() override { return keys::kF10; }
+  void waitForInput() override {}
+  void beep() override {}
+  void release(const TextScreen&) override {}
+  int run(const TextScreen&) override {
+    std::filesystem::copy_file("quorvel.wrk", "wrk.wrk",
+                               std::filesystem::copy_options::overwrite_existing);
+    return 0;
+  }
+};
+
+const bool kInScratch = [] {
+  char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
+  return true;
+}();
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first bytes are the settings file, the rest the data file.
+  std::size_t cfg = size < 12 ? size : 12;
+  std::FILE* f = std::fopen("quorvel.cfg", "wb");
+  std::fwrite(data, 1, cfg, f);
+  std::fclose(f);
+  f = std::fopen("quorvel.htl", "wb");
+  std::fwrite(data + cfg, 1, size - cfg, f);
+  std::fclose(f);
+  FuzzConsole console;
+  TextScreen screen(console);
+  RunContext ctx{Settings{}, RunState{}, screen, console};
+  runQuorvel(ctx);
+  // What endRun would close when a run stops early.
+  closeFile(ctx.state, ctx.state.inputFile);
+  closeFile(ctx.state, ctx.state.outputFile);
+  return 0;
+}
