@@ -51,12 +51,19 @@ expect_eq "$(cursor)" "8 14" "compressed: cursor"
 settings_untouched "compressed"
 [[ -e "$WORK/run/quorvel.wrk" ]] && fail "compressed: work file created"
 
-# No wrk.wrk after the shell: the line on row 14, no page.
+# No wrk.wrk after the shell: the line on row 14, no page. With an empty
+# target the scan's lines start on row 10 and the shell's output on row 14.
 prepare "cp '$HERE/letters.htl' quorvel.htl"
 start_program SHELL=/bin/sh
 wait_text 9
 keys F10
+wait_for 10 "working out longest line and formatting ready for sort."
+wait_for 11 "Created QUORVEL.WRK."
+wait_for 12 "SORT Character position = 28"
+wait_for 15 "When finished...type EXIT and press ENTER to continue."
 wait_text 14
+expect_eq "$(cursor | cut -d' ' -f1)" "14" "the shell's prompt row"
+cmp -s "$WORK/run/quorvel.wrk" "$HERE/expected/letters-unsorted.wrk" || fail "work file"
 type_text 'exit'
 keys Enter
 wait_for 14 "WRK.WRK file Not present. Please check !"

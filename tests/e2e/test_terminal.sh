@@ -39,4 +39,11 @@ after=$(ticks "$pid")
 kill -TERM "$pid"
 expect_eq "$(wait_exit)" "143" "SIGTERM: exit status"
 expect_terminal_restored
+
+# SIGHUP, as when the terminal window is closed: the same, status 129.
+start_program SHELL=/bin/sh
+wait_text 9
+kill -HUP "$(program_pid)"
+expect_eq "$(wait_exit)" "129" "SIGHUP: exit status"
+expect_terminal_restored
 finish
