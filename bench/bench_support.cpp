@@ -26,10 +26,10 @@ ScratchDir::~ScratchDir() {
 
 namespace {
 std::string title(std::mt19937& random) {
-  static const char* const words[] = {"apple", "banana", "cherry", "date",  "elder", "fig",
-                                      "grape", "hazel",  "iris",   "juniper", "kiwi", "lemon",
-                                      "mango", "nut",    "olive",  "pear",  "quince", "rose",
-                                      "sage",  "thyme",  "umbel",  "vine",  "walnut", "yam", "zest"};
+  static const char* const words[] = {
+      "apple",   "banana", "cherry", "date",  "elder",  "fig",   "grape", "hazel",  "iris",
+      "juniper", "kiwi",   "lemon",  "mango", "nut",    "olive", "pear",  "quince", "rose",
+      "sage",    "thyme",  "umbel",  "vine",  "walnut", "yam",   "zest"};
   std::string text;
   for (int w = 0; w < 3; ++w) {
     if (w) text += ' ';
@@ -70,5 +70,6 @@ std::string makeSortedFile(long entries, int keyColumn) {
 }
 
 void writeWholeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -17,7 +17,8 @@ void writeAll(benchmark::State& state, std::uint16_t fileType) {
     run.ctx.settings.fileType = fileType;
     run.ctx.state.keyColumn = kKeyColumn;
     SortedLines lines(run.ctx.state);
-    if (openSortedFile(run.ctx, lines) || countLetters(run.ctx, lines) || writePages(run.ctx, lines)) {
+    if (openSortedFile(run.ctx, lines) || countLetters(run.ctx, lines) ||
+        writePages(run.ctx, lines)) {
       state.SkipWithError("page writing failed");
     }
   }
@@ -26,8 +27,12 @@ void writeAll(benchmark::State& state, std::uint16_t fileType) {
 }
 }  // namespace
 
-static void BM_LetterPages(benchmark::State& state) { writeAll(state, 1); }
+static void BM_LetterPages(benchmark::State& state) {
+  writeAll(state, 1);
+}
 BENCHMARK(BM_LetterPages)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-static void BM_LargeFile(benchmark::State& state) { writeAll(state, 0); }
+static void BM_LargeFile(benchmark::State& state) {
+  writeAll(state, 0);
+}
 BENCHMARK(BM_LargeFile)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

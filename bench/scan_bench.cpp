@@ -6,7 +6,8 @@
 #include "workfile/work_file.h"
 
 static void BM_FindTextStart(benchmark::State& state) {
-  std::string line = "<a href=\"recipes/apple-pie.htm\"><b><i>Apple pie with cream</i></b></a><br>\r\n";
+  std::string line =
+      "<a href=\"recipes/apple-pie.htm\"><b><i>Apple pie with cream</i></b></a><br>\r\n";
   auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
   for (auto _ : state) benchmark::DoNotOptimize(findTextStart(bytes));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));

@@ -54,7 +54,7 @@ int runInteractiveShell(int ttyFd) {
     if (child < 0) {
       error = errno;
     } else {
-      ssize_t n;
+      ssize_t n = 0;
       while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
       }
       if (n != static_cast<ssize_t>(sizeof error)) error = 0;  // the shell started

@@ -46,10 +46,15 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// tigetstr answers (char*)-1 for a name that is not a string capability.
+bool isString(const char* value) {
+  return value != nullptr &&
+         value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
 std::string capability(const char* name, const char* fallback) {
   char* value = ::tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return fallback;
-  return value;
+  return isString(value) ? value : fallback;
 }
 
 struct KeyCapability {
@@ -135,8 +140,7 @@ void Terminal::loadCapabilities() {
         ::tigetflag(const_cast<char*>("am")) > 0 && ::tigetflag(const_cast<char*>("xenl")) <= 0;
     for (const KeyCapability& cap : kKeyCapabilities) {
       char* value = ::tigetstr(cap.name);
-      if (value != nullptr && value != reinterpret_cast<char*>(-1))
-        decoder_.addSequence(value, cap.key);
+      if (isString(value)) decoder_.addSequence(value, cap.key);
     }
   }
 }
@@ -228,7 +232,7 @@ void Terminal::present(const TextScreen& screen) {
   for (int row = 0; row < visibleRows; ++row) {
     std::string_view text = screen.rowText(row);
     auto* now = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::uint8_t* was = shown_.data() + row * TextScreen::kColumns;
+    std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * TextScreen::kColumns;
     if (std::equal(now, now + TextScreen::kColumns, was)) continue;
     auto lastUsed = [](const std::uint8_t* cells) {
       int last = TextScreen::kColumns;

@@ -2,8 +2,10 @@
 // hardware cursor, kept apart from any terminal.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/console_device.h"
@@ -44,7 +46,9 @@ class TextScreen {
   CursorPosition cursor() const { return cursor_; }
   std::uint8_t cell(int row, int column) const { return cells_[row * kColumns + column]; }
   std::string_view rowText(int row) const {
-    return {reinterpret_cast<const char*>(cells_.data()) + row * kColumns, kColumns};
+    return {
+        reinterpret_cast<const char*>(cells_.data()) + static_cast<std::ptrdiff_t>(row) * kColumns,
+        kColumns};
   }
   ConsoleDevice& device() { return device_; }
 
@@ -57,3 +61,10 @@ class TextScreen {
   int printPosition_ = 0;
   CursorPosition cursor_;
 };
+
+// Whether each line fits one row: a line of 80 characters would leave the row
+// after it empty, and a longer one would take two.
+constexpr bool fitsOneRow(std::span<const std::string_view> lines) {
+  return std::all_of(lines.begin(), lines.end(),
+                     [](std::string_view line) { return line.size() < TextScreen::kColumns; });
+}

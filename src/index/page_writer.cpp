@@ -98,8 +98,12 @@ class PageWriter {
       ctx_.screen.printLine("QUORVEL.HTM");
       ctx_.screen.printLine("");
     }
-    SortedLines::Result result;
-    while ((result = lines_.readLine()) == SortedLines::Result::kLine) {
+    for (;;) {
+      SortedLines::Result result = lines_.readLine();
+      if (result == SortedLines::Result::kReadError) {
+        return reportFileFailure(ctx_, "read", state_.inputFile.name, state_.lastError);
+      }
+      if (result == SortedLines::Result::kEnd) break;
       ++state_.pageEntryCount;
       if (letterPages) {
         std::uint8_t key = keyCharacter(lines_.head(), state_.keyColumn);
@@ -108,9 +112,6 @@ class PageWriter {
       }
       writeEntry(state_, settings_, lines_, sink_);
       if (state_.outputFile.writeError != 0) return writeFailure();
-    }
-    if (result == SortedLines::Result::kReadError) {
-      return reportFileFailure(ctx_, "read", state_.inputFile.name, state_.lastError);
     }
     if (letterPages) closeLetterPage();
     closeFile(state_, state_.inputFile);

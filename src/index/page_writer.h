@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "driver/run_end.h"
 #include "driver/run_state.h"
 #include "index/sorted_reader.h"
@@ -22,6 +23,7 @@ inline constexpr std::string_view kNotice[6] = {
     "Pages from an earlier run are replaced.",
     "",
 };
+static_assert(fitsOneRow(kNotice), "a notice line of 80 or more characters takes two rows");
 }  // namespace final_screen
 
 void showFinalScreen(RunContext& ctx);

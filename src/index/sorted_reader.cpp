@@ -141,12 +141,13 @@ std::optional<RunEnd> openSortedFile(RunContext& ctx, SortedLines& lines) {
 std::optional<RunEnd> countLetters(RunContext& ctx, SortedLines& lines) {
   if (!ctx.settings.letterPages()) return std::nullopt;
   RunState& state = ctx.state;
-  SortedLines::Result result;
-  while ((result = lines.readLine()) == SortedLines::Result::kLine) {
+  for (;;) {
+    SortedLines::Result result = lines.readLine();
+    if (result == SortedLines::Result::kReadError) {
+      return reportFileFailure(ctx, "read", state.inputFile.name, state.lastError);
+    }
+    if (result == SortedLines::Result::kEnd) break;
     ++state.letterTally[tallyLetter(keyCharacter(lines.head(), state.keyColumn))];
-  }
-  if (result == SortedLines::Result::kReadError) {
-    return reportFileFailure(ctx, "read", state.inputFile.name, state.lastError);
   }
   rewindFile(state, state.inputFile);
   lines.start(lines.dataEnd());

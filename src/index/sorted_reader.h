@@ -20,7 +20,7 @@ inline constexpr std::string_view kSortedFileMissing = "WRK.WRK file Not present
 class SortedLines {
  public:
   static constexpr std::size_t kBlockSize = 1 << 20;
-  static constexpr std::size_t kPieceSize = 64 * 1024;
+  static constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
   enum class Result { kLine, kEnd, kReadError };
 
   explicit SortedLines(RunState& state);

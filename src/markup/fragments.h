@@ -4,7 +4,8 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
+#include <iterator>
+#include <numeric>
 #include <string_view>
 
 #include "markup/build_settings.h"
@@ -75,9 +76,9 @@ inline constexpr std::string_view kFooterParts[] = {
     "\r\n",
 };
 constexpr std::size_t footerSize() {
-  std::size_t size = 0;
-  for (std::string_view part : kFooterParts) size += part.size();
-  return size;
+  return std::accumulate(
+      std::begin(kFooterParts), std::end(kFooterParts), std::size_t{0},
+      [](std::size_t size, std::string_view part) { return size + part.size(); });
 }
 inline constexpr auto kFooterBytes = [] {
   std::array<char, footerSize()> bytes{};

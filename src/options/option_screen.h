@@ -3,9 +3,9 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "driver/run_end.h"
 #include "driver/run_state.h"
 
@@ -19,12 +19,6 @@ inline constexpr std::string_view kNotice[5] = {
     "and type exit. The pages A.htm..Z.htm (also as a.htm..z.htm) or quorvel.htm",
     "are made from wrk.wrk, and the options are kept in quorvel.cfg.",
 };
-constexpr bool fitsOneRow(std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) {
-    if (line.size() >= 80) return false;
-  }
-  return true;
-}
 static_assert(fitsOneRow(kNotice), "a notice line of 80 or more characters takes two rows");
 inline constexpr std::string_view kSelectorRow =
     "Bottom Selector: 10 (F8/F9).    Escape = QUIT (No action taken).";

@@ -14,7 +14,7 @@ constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kQuote = 0x22;
 constexpr std::uint8_t kGreater = 0x3E;
 constexpr std::uint8_t kLess = 0x3C;
-constexpr std::size_t kReadBlock = 256 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 
 RunEnd stopNotDataFile(RunContext& ctx) {
   ctx.screen.beep();
