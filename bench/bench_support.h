@@ -4,19 +4,9 @@
 
 #include <string>
 
-#include "console/console_device.h"
 #include "console/text_screen.h"
 #include "driver/run_state.h"
-
-class SilentConsole final : public ConsoleDevice, public CommandShell {
- public:
-  void present(const TextScreen&) override {}
-  KeyCode pollKey() override { return keys::kF10; }
-  void waitForInput() override {}
-  void beep() override {}
-  void release(const TextScreen&) override {}
-  int run(const TextScreen&) override { return 0; }
-};
+#include "support/silent_console.h"
 
 struct BenchRun {
   SilentConsole console;

@@ -12,22 +12,9 @@
 #include "console/text_screen.h"
 #include "driver/file_slots.h"
 #include "driver/run_sequence.h"
+#include "support/silent_console.h"
 
 namespace {
-class FuzzConsole final : public ConsoleDevice, public CommandShell {
- public:
-  void present(const TextScreen&) override {}
-  KeyCode pollKey() override { return keys::kF10; }
-  void waitForInput() override {}
-  void beep() override {}
-  void release(const TextScreen&) override {}
-  int run(const TextScreen&) override {
-    std::filesystem::copy_file("quorvel.wrk", "wrk.wrk",
-                               std::filesystem::copy_options::overwrite_existing);
-    return 0;
-  }
-};
-
 const bool kInScratch = [] {
   char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
   if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
@@ -44,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f = std::fopen("quorvel.htl", "wb");
   std::fwrite(data + cfg, 1, size - cfg, f);
   std::fclose(f);
-  FuzzConsole console;
+  SilentConsole console([] {
+    std::filesystem::copy_file("quorvel.wrk", "wrk.wrk",
+                               std::filesystem::copy_options::overwrite_existing);
+  });
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen, console};
   runQuorvel(ctx);

@@ -4,16 +4,12 @@
 
 #include <string>
 
+#include "support/string_sink.h"
+
 #include "index/sorted_reader.h"
 #include "markup/fragments.h"
 
 namespace {
-class StringSink final : public ByteSink {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 bool breaksBefore(std::uint8_t key, std::uint32_t pageEntryCount, LetterTally tally) {
   RunState state;
   state.letterTally = tally;

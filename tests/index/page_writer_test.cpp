@@ -6,17 +6,13 @@
 
 #include <string>
 
+#include "support/string_sink.h"
+
 #include "markup/fragments.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
-class StringSink final : public ByteSink {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 struct EntryCase {
   const char* name;
   std::string line;

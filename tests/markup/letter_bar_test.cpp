@@ -4,17 +4,9 @@
 
 #include <string>
 
-namespace {
-class StringSink final : public ByteSink {
- public:
-  void write(std::string_view bytes) override {
-    text.append(bytes);
-    ++writes;
-  }
-  std::string text;
-  int writes = 0;
-};
+#include "support/string_sink.h"
 
+namespace {
 Settings barSettings(std::uint16_t barMode, std::string_view target) {
   Settings s;
   s.fileType = 1;
