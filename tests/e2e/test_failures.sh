@@ -71,6 +71,15 @@ expect_eq "$(wait_exit)" "1" "no wrk.wrk: exit status"
 settings_untouched "no wrk.wrk"
 ls "$WORK/run" | grep -qi '\.htm$' && fail "no wrk.wrk: a page was created"
 
+# A shell that cannot be started: the final phase follows at once.
+prepare "cp '$HERE/letters.htl' quorvel.htl"
+start_program SHELL=/nonexistent/shell
+wait_text 9
+keys F10
+wait_for 14 "WRK.WRK file Not present. Please check !"
+expect_eq "$(wait_exit)" "1" "no shell: exit status"
+settings_untouched "no shell"
+
 # A file-size limit: the failed write is named, not announced as success.
 prepare "for i in \$(seq 1 400); do echo \"<a href=\\\"e\$i.htm\\\">entry \$i</a>\"; done > quorvel.htl"
 start_program SHELL=/bin/sh -- ulimit -f 4 \&\&
