@@ -11,14 +11,11 @@
 #include "index/page_writer.h"
 #include "index/sorted_reader.h"
 #include "options/settings_file.h"
+#include "scratch_dir.h"
 #include "support/silent_console.h"
 
 namespace {
-const bool kInScratch = [] {
-  char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
-  return true;
-}();
+const bool kInScratch = enterScratchDir();
 
 std::size_t countLines(const std::uint8_t* data, std::size_t size) {
   std::size_t lines = 0;

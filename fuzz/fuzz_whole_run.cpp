@@ -12,14 +12,11 @@
 #include "console/text_screen.h"
 #include "driver/file_slots.h"
 #include "driver/run_sequence.h"
+#include "scratch_dir.h"
 #include "support/silent_console.h"
 
 namespace {
-const bool kInScratch = [] {
-  char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) std::abort();
-  return true;
-}();
+const bool kInScratch = enterScratchDir();
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
