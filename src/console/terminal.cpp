@@ -15,7 +15,6 @@
 
 #include <term.h>
 
-#include "console/glyphs.h"
 #include "console/shell_process.h"
 
 namespace {
@@ -84,9 +83,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   return terminal;
 }
 
-Terminal::Terminal(int fd) : fd_(fd) {
-  shown_.fill(TextScreen::kBlank);
-}
+Terminal::Terminal(int fd) : fd_(fd) {}
 
 Terminal::~Terminal() {
   leaveRawMode();
@@ -125,24 +122,32 @@ bool Terminal::setUp(std::string& error) {
 }
 
 void Terminal::loadCapabilities() {
+  TerminalSequences sequences;
   const char* codeset = ::nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr &&
-          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  sequences.utf8 = codeset != nullptr &&
+                   (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   int status = 0;
-  bool known = ::setupterm(nullptr, fd_, &status) == 0;
-  // Without a terminal description, the sequences every ANSI terminal knows.
-  clear_ = known ? capability("clear", "\033[H\033[2J") : "\033[H\033[2J";
-  clearToEnd_ = known ? capability("el", "\033[K") : "\033[K";
-  cursorAddress_ = known ? capability("cup", "") : "";
-  bell_ = known ? capability("bel", "\a") : "\a";
-  if (known) {
-    skipLastCell_ =
+  // Without a terminal description, the ANSI sequences every terminal knows.
+  if (::setupterm(nullptr, fd_, &status) == 0) {
+    sequences.clear = capability("clear", sequences.clear.c_str());
+    sequences.clearToEnd = capability("el", sequences.clearToEnd.c_str());
+    std::string cursorAddress = capability("cup", "");
+    if (!cursorAddress.empty()) {
+      sequences.moveTo = [cursorAddress](int row, int column) {
+        const char* sequence = ::tiparm(cursorAddress.c_str(), row, column);
+        return sequence != nullptr ? std::string(sequence)
+                                   : TerminalSequences::ansiMoveTo(row, column);
+      };
+    }
+    bell_ = capability("bel", "\a");
+    sequences.skipLastCell =
         ::tigetflag(const_cast<char*>("am")) > 0 && ::tigetflag(const_cast<char*>("xenl")) <= 0;
     for (const KeyCapability& cap : kKeyCapabilities) {
       char* value = ::tigetstr(cap.name);
       if (isString(value)) decoder_.addSequence(value, cap.key);
     }
   }
+  painter_ = ScreenPainter(std::move(sequences));
 }
 
 void Terminal::querySize() {
@@ -176,24 +181,6 @@ void Terminal::leaveRawMode() {
   raw_ = false;
 }
 
-std::string Terminal::moveTo(int row, int column) const {
-  if (!cursorAddress_.empty()) {
-    const char* sequence = ::tiparm(cursorAddress_.c_str(), row, column);
-    if (sequence != nullptr) return sequence;
-  }
-  return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
-void Terminal::appendGlyph(std::string& out, std::uint8_t byte) const {
-  if (byte >= 0x20 && byte <= 0x7E) {
-    out.push_back(static_cast<char>(byte));
-  } else if (utf8_) {
-    out.append(glyphUtf8(byte));
-  } else {
-    out.push_back(byte == 0x00 ? ' ' : '?');
-  }
-}
-
 void Terminal::send(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -213,44 +200,14 @@ void Terminal::handleSignals() {
   if (gResized) {
     gResized = 0;
     querySize();
-    repaintAll_ = true;
+    painter_.invalidate();
   }
 }
 
 void Terminal::present(const TextScreen& screen) {
   lastScreen_ = &screen;
   if (gResized) handleSignals();
-  std::string out;
-  if (repaintAll_) {
-    out = clear_;
-    shown_.fill(TextScreen::kBlank);
-    shownCursor_ = {-1, -1};
-    repaintAll_ = false;
-  }
-  const int visibleRows = std::min(rows_, TextScreen::kRows);
-  const int visibleColumns = std::min(columns_, TextScreen::kColumns);
-  for (int row = 0; row < visibleRows; ++row) {
-    std::string_view text = screen.rowText(row);
-    auto* now = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * TextScreen::kColumns;
-    if (std::equal(now, now + TextScreen::kColumns, was)) continue;
-    auto lastUsed = [](const std::uint8_t* cells) {
-      int last = TextScreen::kColumns;
-      while (last > 0 && cells[last - 1] == TextScreen::kBlank) --last;
-      return last;
-    };
-    int draw = std::min(lastUsed(now), visibleColumns);
-    if (skipLastCell_ && row == rows_ - 1 && draw == columns_) --draw;
-    out += moveTo(row, 0);
-    for (int column = 0; column < draw; ++column) appendGlyph(out, now[column]);
-    if (lastUsed(was) > draw && draw < columns_) out += clearToEnd_;
-    std::copy(now, now + TextScreen::kColumns, was);
-  }
-  CursorPosition cursor = screen.cursor();
-  if (!out.empty() || !(cursor == shownCursor_)) {
-    out += moveTo(std::min(cursor.row, rows_ - 1), std::min(cursor.column, columns_ - 1));
-    shownCursor_ = cursor;
-  }
+  std::string out = painter_.paint(screen, rows_, columns_);
   if (!out.empty()) send(out);
 }
 
@@ -304,6 +261,6 @@ int Terminal::run(const TextScreen& screen) {
   leaveRawMode();
   int error = runInteractiveShell(fd_);
   enterRawMode();
-  repaintAll_ = true;  // the shell wrote over the screen
+  painter_.invalidate();  // the shell wrote over the screen
   return error;
 }

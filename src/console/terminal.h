@@ -5,13 +5,13 @@
 
 #include <termios.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "console/console_device.h"
 #include "console/key_decoder.h"
+#include "console/screen_painter.h"
 #include "console/text_screen.h"
 
 class Terminal final : public ConsoleDevice, public CommandShell {
@@ -42,24 +42,14 @@ class Terminal final : public ConsoleDevice, public CommandShell {
   void readInput();
   void handleSignals();
   void send(const std::string& bytes);
-  std::string moveTo(int row, int column) const;
-  void appendGlyph(std::string& out, std::uint8_t byte) const;
 
   int fd_;
   termios saved_{};
   bool raw_ = false;
   int rows_ = TextScreen::kRows;
   int columns_ = TextScreen::kColumns;
-  bool utf8_ = true;
-  bool skipLastCell_ = false;
-  std::string clear_;
-  std::string clearToEnd_;
-  std::string cursorAddress_;
-  std::string bell_;
+  std::string bell_ = "\a";
   KeyDecoder decoder_;
-  // What the terminal shows now, to send only the rows that changed.
-  std::array<std::uint8_t, TextScreen::kCells> shown_{};
-  CursorPosition shownCursor_{-1, -1};
-  bool repaintAll_ = true;
+  ScreenPainter painter_{TerminalSequences{}};
   const TextScreen* lastScreen_ = nullptr;
 };
