@@ -26,13 +26,10 @@ bool isRegularFile(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// An existing file of that name, as given when it exists, else a regular file
-// whose name differs only in letter case.
+// The file that the size query finds for name (so that opening it reads the
+// file whose size was taken), else name as given.
 std::string existingName(std::string_view name) {
-  std::string exact(name);
-  struct stat info {};
-  if (::lstat(exact.c_str(), &info) == 0) return exact;
-  return findFileName(name).value_or(exact);
+  return findFileName(name).value_or(std::string(name));
 }
 
 bool flushBuffer(RunState& state, FileSlot& slot) {

@@ -123,7 +123,6 @@ std::optional<RunEnd> scanDataFile(RunContext& ctx) {
         return std::nullopt;
       }
     }
-    if (state.bytesRead >= limit) break;
   }
   closeFile(state, state.inputFile);
   return std::nullopt;

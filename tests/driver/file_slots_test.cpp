@@ -122,3 +122,15 @@ TEST_F(FileSlots, SecondNameIsTheSameFileAndReplacesAnOldOne) {
   EXPECT_EQ(readFile("a.htm"), "new");
 }
 }  // namespace
+
+namespace {
+TEST_F(FileSlots, OpenReadsTheFileWhoseSizeWasFound) {
+  ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
+  writeFile("WRK.WRK", "sorted\n");
+  EXPECT_EQ(findFileSize(state, "wrk.wrk").value_or(0), 7U);
+  FileSlot slot;
+  ASSERT_TRUE(openFile(state, slot, "wrk.wrk"));
+  EXPECT_EQ(slot.name, "WRK.WRK");
+  closeFile(state, slot);
+}
+}  // namespace
