@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/settings_builder.h"
 #include "support/string_sink.h"
 
 #include "markup/fragments.h"
@@ -81,13 +82,7 @@ class PageWriter : public InTempDir {
 
   static Settings letterPages(std::uint16_t barMode = 0, std::string_view target = "",
                               std::uint16_t compress = 0) {
-    Settings s;
-    s.fileType = 1;
-    s.barMode = barMode;
-    s.compress = compress;
-    target.copy(reinterpret_cast<char*>(s.linkTarget.data()), target.size());
-    s.targetLength = static_cast<std::uint16_t>(target.size());
-    return s;
+    return settingsOf(10, compress, 1, barMode, target);
   }
 };
 

@@ -4,16 +4,12 @@
 
 #include <string>
 
+#include "support/settings_builder.h"
 #include "support/string_sink.h"
 
 namespace {
 Settings barSettings(std::uint16_t barMode, std::string_view target) {
-  Settings s;
-  s.fileType = 1;
-  s.barMode = barMode;
-  target.copy(reinterpret_cast<char*>(s.linkTarget.data()), target.size());
-  s.targetLength = static_cast<std::uint16_t>(target.size());
-  return s;
+  return settingsOf(10, 0, 1, barMode, target);
 }
 
 LetterTally tallyOf(std::string_view letters) {

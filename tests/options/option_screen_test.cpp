@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/scripted_console.h"
+#include "support/settings_builder.h"
 
 namespace {
 const std::string kRow7 = "Bottom Selector: 10 (F8/F9).    Escape = QUIT (No action taken).";
@@ -36,13 +37,6 @@ Outcome runScreen(std::deque<KeyCode> keys, Settings start = {}) {
 std::deque<KeyCode> operator+(std::deque<KeyCode> a, const std::deque<KeyCode>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-Settings withTarget(std::string_view target) {
-  Settings s;
-  target.copy(reinterpret_cast<char*>(s.linkTarget.data()), target.size());
-  s.targetLength = static_cast<std::uint16_t>(target.size());
-  return s;
 }
 
 TEST(OptionScreen, InitialDrawingWithDefaults) {

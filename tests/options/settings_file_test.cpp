@@ -5,22 +5,11 @@
 #include <string>
 
 #include "support/scripted_console.h"
+#include "support/settings_builder.h"
 #include "support/temp_dir.h"
 
 namespace {
 using Bytes = std::string;
-
-Settings settingsOf(std::uint16_t selector, std::uint16_t compress, std::uint16_t fileType,
-                    std::uint16_t barMode, std::string_view target) {
-  Settings s;
-  s.bottomSelector = selector;
-  s.compress = compress;
-  s.fileType = fileType;
-  s.barMode = barMode;
-  target.copy(reinterpret_cast<char*>(s.linkTarget.data()), target.size());
-  s.targetLength = static_cast<std::uint16_t>(target.size());
-  return s;
-}
 
 const Bytes kDefaultsFile("\x0a\0\0\0\0\0\0\0\0\0", 10);
 const Bytes kMainFile("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
