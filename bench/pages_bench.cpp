@@ -1,26 +1,24 @@
 // Throughput of the final phase: counting letters and writing the pages.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
-#include "index/page_writer.h"
-#include "index/sorted_reader.h"
+#include "bench_data.h"
+#include "index/final_phase.h"
+#include "support/file_helpers.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
 
 namespace {
 constexpr int kKeyColumn = 30;
 
 void writeAll(benchmark::State& state, std::uint16_t fileType) {
-  ScratchDir dir;
+  ScratchDir dir("quorvel-bench");
   std::string sorted = makeSortedFile(state.range(0), kKeyColumn);
-  writeWholeFile("wrk.wrk", sorted);
+  writeFile("wrk.wrk", sorted);
   for (auto _ : state) {
-    BenchRun run;
+    SilentRun run;
     run.ctx.settings.fileType = fileType;
     run.ctx.state.keyColumn = kKeyColumn;
-    SortedLines lines(run.ctx.state);
-    if (openSortedFile(run.ctx, lines) || countLetters(run.ctx, lines) ||
-        writePages(run.ctx, lines)) {
-      state.SkipWithError("page writing failed");
-    }
+    if (runFinalPhase(run.ctx)) state.SkipWithError("page writing failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sorted.size()));
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,9 +1,12 @@
 // Throughput of the data-file scan and the work-file writer.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
+#include "bench_data.h"
+#include "support/file_helpers.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
+#include "workfile/build_work_file.h"
 #include "workfile/data_scan.h"
-#include "workfile/work_file.h"
 
 static void BM_FindTextStart(benchmark::State& state) {
   std::string line =
@@ -16,15 +19,12 @@ BENCHMARK(BM_FindTextStart);
 
 // Both passes over a data file of N entries, the work file written.
 static void BM_ScanBothPasses(benchmark::State& state) {
-  ScratchDir dir;
+  ScratchDir dir("quorvel-bench");
   std::string data = makeDataFile(state.range(0));
-  writeWholeFile("quorvel.htl", data);
+  writeFile("quorvel.htl", data);
   for (auto _ : state) {
-    BenchRun run;
-    if (scanDataFile(run.ctx) || startSecondPass(run.ctx) || scanDataFile(run.ctx) ||
-        finishWorkFile(run.ctx)) {
-      state.SkipWithError("scan failed");
-    }
+    SilentRun run;
+    if (buildWorkFile(run.ctx)) state.SkipWithError("scan failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size() * 2));
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,21 +1,20 @@
 // Any sorted file, key column and settings through the final phase: a foreign
 // wrk.wrk with short, long or odd lines never crashes it nor loses a line.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <string_view>
 
-#include "driver/file_slots.h"
-#include "index/page_writer.h"
-#include "index/sorted_reader.h"
+#include "core/file_slots.h"
+#include "index/final_phase.h"
 #include "options/settings_file.h"
-#include "scratch_dir.h"
-#include "support/silent_console.h"
+#include "support/file_helpers.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
 
 namespace {
-const bool kInScratch = enterScratchDir();
+const ScratchDir kScratch("quorvel-fuzz");
 
 std::size_t countLines(const std::uint8_t* data, std::size_t size) {
   std::size_t lines = 0;
@@ -29,26 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 12) return 0;
   std::int16_t keyColumn = static_cast<std::int16_t>(data[0] | (data[1] << 8)) % 1000;
   Settings settings = decodeSettings(std::span(data + 2, 10));
-  std::FILE* f = std::fopen("wrk.wrk", "wb");
-  std::fwrite(data + 12, 1, size - 12, f);
-  std::fclose(f);
+  writeFile("wrk.wrk", std::string_view(reinterpret_cast<const char*>(data) + 12, size - 12));
 
-  SilentConsole console;
-  TextScreen screen(console);
-  RunContext ctx{settings, RunState{}, screen, console};
-  ctx.state.keyColumn = keyColumn;
-  SortedLines lines(ctx.state);
-  bool ok = !openSortedFile(ctx, lines) && !countLetters(ctx, lines) && !writePages(ctx, lines);
-  closeFile(ctx.state, ctx.state.inputFile);
-  closeFile(ctx.state, ctx.state.outputFile);
+  SilentRun run;
+  run.ctx.settings = settings;
+  run.ctx.state.keyColumn = keyColumn;
+  bool ok = !runFinalPhase(run.ctx);
+  closeFile(run.ctx.state, run.ctx.state.inputFile);
+  closeFile(run.ctx.state, run.ctx.state.outputFile);
   if (!ok) std::abort();
   // Every complete line reaches the output: its LF, or with compress 2 none.
   if (!settings.letterPages() && settings.compress != 2) {
-    std::FILE* out = std::fopen("quorvel.htm", "rb");
-    std::size_t written = 0;
-    for (int c; (c = std::fgetc(out)) != EOF;) written += c == '\n';
-    std::fclose(out);
-    if (written != countLines(data + 12, size - 12)) std::abort();
+    std::string out = readFile("quorvel.htm");
+    if (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) !=
+        countLines(data + 12, size - 12)) {
+      std::abort();
+    }
   }
   return 0;
 }

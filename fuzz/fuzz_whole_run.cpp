@@ -1,42 +1,30 @@
 // Any data file and any settings through a whole run, the sort left out:
 // the work file is used unsorted as wrk.wrk. Nothing may crash or hang.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <string_view>
 
-#include "console/console_device.h"
-#include "console/text_screen.h"
-#include "driver/file_slots.h"
+#include "driver/end_run.h"
 #include "driver/run_sequence.h"
-#include "scratch_dir.h"
-#include "support/silent_console.h"
+#include "support/file_helpers.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
 
 namespace {
-const bool kInScratch = enterScratchDir();
+const ScratchDir kScratch("quorvel-fuzz");
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The first bytes are the settings file, the rest the data file.
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::size_t cfg = size < 12 ? size : 12;
-  std::FILE* f = std::fopen("quorvel.cfg", "wb");
-  std::fwrite(data, 1, cfg, f);
-  std::fclose(f);
-  f = std::fopen("quorvel.htl", "wb");
-  std::fwrite(data + cfg, 1, size - cfg, f);
-  std::fclose(f);
-  SilentConsole console([] {
+  writeFile("quorvel.cfg", bytes.substr(0, cfg));
+  writeFile("quorvel.htl", bytes.substr(cfg));
+  SilentRun run([] {
+    std::error_code ignored;
     std::filesystem::copy_file("quorvel.wrk", "wrk.wrk",
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::overwrite_existing, ignored);
   });
-  TextScreen screen(console);
-  RunContext ctx{Settings{}, RunState{}, screen, console};
-  runQuorvel(ctx);
-  // What endRun would close when a run stops early.
-  closeFile(ctx.state, ctx.state.inputFile);
-  closeFile(ctx.state, ctx.state.outputFile);
+  endRun(run.ctx, runQuorvel(run.ctx));
   return 0;
 }

@@ -8,8 +8,8 @@
 namespace {
 // Cells up to the last one that is not a blank.
 int usedCells(const std::uint8_t* cells) {
-  int last = TextScreen::kColumns;
-  while (last > 0 && cells[last - 1] == TextScreen::kBlank) --last;
+  int last = TextGrid::kColumns;
+  while (last > 0 && cells[last - 1] == TextGrid::kBlank) --last;
   return last;
 }
 }  // namespace
@@ -19,7 +19,7 @@ std::string TerminalSequences::ansiMoveTo(int row, int column) {
 }
 
 ScreenPainter::ScreenPainter(TerminalSequences sequences) : sequences_(std::move(sequences)) {
-  shown_.fill(TextScreen::kBlank);
+  shown_.fill(TextGrid::kBlank);
 }
 
 void ScreenPainter::appendGlyph(std::string& out, std::uint8_t byte) const {
@@ -32,28 +32,28 @@ void ScreenPainter::appendGlyph(std::string& out, std::uint8_t byte) const {
   }
 }
 
-std::string ScreenPainter::paint(const TextScreen& screen, int rows, int columns) {
+std::string ScreenPainter::paint(const TextGrid& grid, int rows, int columns) {
   std::string out;
   if (repaintAll_) {
     out = sequences_.clear;
-    shown_.fill(TextScreen::kBlank);
+    shown_.fill(TextGrid::kBlank);
     shownCursor_ = {-1, -1};
     repaintAll_ = false;
   }
-  const int visibleRows = std::min(rows, TextScreen::kRows);
-  const int visibleColumns = std::min(columns, TextScreen::kColumns);
+  const int visibleRows = std::min(rows, TextGrid::kRows);
+  const int visibleColumns = std::min(columns, TextGrid::kColumns);
   for (int row = 0; row < visibleRows; ++row) {
-    const auto* now = reinterpret_cast<const std::uint8_t*>(screen.rowText(row).data());
-    std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * TextScreen::kColumns;
-    if (std::equal(now, now + TextScreen::kColumns, was)) continue;
+    const auto* now = grid.row(row).data();
+    std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * TextGrid::kColumns;
+    if (std::equal(now, now + TextGrid::kColumns, was)) continue;
     int draw = std::min(usedCells(now), visibleColumns);
     if (sequences_.skipLastCell && row == rows - 1 && draw == columns) --draw;
     out += sequences_.moveTo(row, 0);
     for (int column = 0; column < draw; ++column) appendGlyph(out, now[column]);
     if (usedCells(was) > draw && draw < columns) out += sequences_.clearToEnd;
-    std::copy(now, now + TextScreen::kColumns, was);
+    std::copy(now, now + TextGrid::kColumns, was);
   }
-  CursorPosition cursor = screen.cursor();
+  CursorPosition cursor = grid.cursor();
   if (!out.empty() || cursor != shownCursor_) {
     out += sequences_.moveTo(std::min(cursor.row, rows - 1), std::min(cursor.column, columns - 1));
     shownCursor_ = cursor;

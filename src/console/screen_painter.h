@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "console/text_screen.h"
+#include "console/text_grid.h"
 
 struct TerminalSequences {
   std::string clear = "\033[H\033[2J";
@@ -31,13 +31,13 @@ class ScreenPainter {
 
   // Bytes that show the grid and the cursor on a terminal of rows x columns;
   // empty when nothing changed.
-  std::string paint(const TextScreen& screen, int rows, int columns);
+  std::string paint(const TextGrid& grid, int rows, int columns);
 
  private:
   void appendGlyph(std::string& out, std::uint8_t byte) const;
 
   TerminalSequences sequences_;
-  std::array<std::uint8_t, TextScreen::kCells> shown_{};
+  std::array<std::uint8_t, TextGrid::kCells> shown_{};
   CursorPosition shownCursor_{-1, -1};
   bool repaintAll_ = true;
 };

@@ -1,70 +1,47 @@
-// The 80x25 character grid: print position, line ends, scrolling and the
-// hardware cursor, kept apart from any terminal.
+// The console operations the phases call: writes go to the grid, and each
+// line end, key poll, bell and wait shows the grid through the device.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "console/console_device.h"
 #include "console/key_code.h"
-
-struct CursorPosition {
-  int row = 0;
-  int column = 0;
-  bool operator==(const CursorPosition&) const = default;
-};
+#include "console/text_grid.h"
 
 class TextScreen {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-  static constexpr int kCells = kColumns * kRows;
-  static constexpr std::uint8_t kBlank = 0x20;
+  static constexpr int kColumns = TextGrid::kColumns;
+  static constexpr int kRows = TextGrid::kRows;
+  static constexpr int kCells = TextGrid::kCells;
 
-  explicit TextScreen(ConsoleDevice& device);
+  explicit TextScreen(ConsoleDevice& device) : device_(device) {}
 
-  void setPrintPosition(int row, int column);
-  void putChar(std::uint8_t character);
-  void printText(std::string_view text);
+  void setPrintPosition(int row, int column) { grid_.setPrintPosition(row, column); }
+  void putChar(std::uint8_t character) { grid_.putChar(character); }
+  void printText(std::string_view text) { grid_.printText(text); }
   void printLine(std::string_view text);
-  void printNumber(std::uint16_t value);
+  void printNumber(std::uint16_t value) { grid_.printNumber(value); }
   void newLine();
-  void clearScreen();
-  void setCursor(int row, int column);
+  void clearScreen() { grid_.clearScreen(); }
+  void setCursor(int row, int column) { grid_.setCursor(row, column); }
   KeyCode pollKey();
   void beep();
 
-  // Sleeps on the terminal until a key may be waiting; pollKey still decides.
-  void waitForKey();
   // Shows the grid now (progress during long phases).
-  void flush();
+  void present() { device_.present(grid_); }
+  // Sleeps on the terminal until a key may be waiting; pollKey still decides.
+  void waitForInput();
+  // Runs the user's shell below what is shown; its error code, or 0.
+  int runShell() { return device_.runShell(grid_); }
+  // Gives the terminal back with the grid showing; the run is over.
+  void release() { device_.release(grid_); }
 
-  int printPosition() const { return printPosition_; }
-  CursorPosition cursor() const { return cursor_; }
-  std::uint8_t cell(int row, int column) const { return cells_[row * kColumns + column]; }
-  std::string_view rowText(int row) const {
-    return {
-        reinterpret_cast<const char*>(cells_.data()) + static_cast<std::ptrdiff_t>(row) * kColumns,
-        kColumns};
-  }
-  ConsoleDevice& device() { return device_; }
+  const TextGrid& grid() const { return grid_; }
+  int printPosition() const { return grid_.printPosition(); }
+  CursorPosition cursor() const { return grid_.cursor(); }
 
  private:
-  void scrollUp();
-
   ConsoleDevice& device_;
-  std::array<std::uint8_t, kCells> cells_;
-  // Row * 80 + column of the next character; one past the last cell is kCells.
-  int printPosition_ = 0;
-  CursorPosition cursor_;
+  TextGrid grid_;
 };
-
-// Whether each line fits one row: a line of 80 characters would leave the row
-// after it empty, and a longer one would take two.
-constexpr bool fitsOneRow(std::span<const std::string_view> lines) {
-  return std::all_of(lines.begin(), lines.end(),
-                     [](std::string_view line) { return line.size() < TextScreen::kColumns; });
-}

@@ -1,9 +1,9 @@
-// The single way out of a run.
+// The single way out of a run that returns: files closed, terminal given back.
 #pragma once
 
-#include "driver/run_end.h"
-#include "driver/run_state.h"
+#include "core/run_context.h"
+#include "core/run_outcome.h"
 
 // Writes out and closes what is still open, gives the terminal back with the
-// screen left as it is, and ends the process with the ending's exit status.
-[[noreturn]] void endRun(RunContext& ctx, RunEnd end);
+// screen left as it is, and returns the ending's exit status for main.
+int endRun(RunContext& ctx, RunOutcome outcome);

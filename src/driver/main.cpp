@@ -1,21 +1,27 @@
 // Start-up: takes over the terminal, runs the phases and ends the run.
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "console/terminal.h"
-#include "console/text_screen.h"
 #include "driver/end_run.h"
 #include "driver/run_sequence.h"
+#include "driver/version.h"
+#include "terminal/exit_hook.h"
+#include "terminal/terminal.h"
 
 namespace {
 constexpr const char* kUsage =
     "Usage: quorvel\n"
     "Run it in the folder that holds quorvel.htl. It takes no arguments: the\n"
     "options are set on its screen and kept in quorvel.cfg. See quorvel(1).\n";
+
+// What a signal or a lost terminal must undo before the process ends.
+void undoForExit() noexcept {
+  Terminal::restoreSavedMode();
 }
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -24,16 +30,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::puts("quorvel 1.1");
+      std::printf("quorvel %s\n", kQuorvelVersion);
       return 0;
     }
     std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
     return 2;
   }
   std::setlocale(LC_CTYPE, "");
-  // A file-size limit shows as a failed write with its message.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  setExitHook(undoForExit);
+  installSignalHandlers();
 
   std::string error;
   std::unique_ptr<Terminal> terminal = Terminal::open(error);
@@ -42,6 +47,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   TextScreen screen(*terminal);
-  RunContext ctx{Settings{}, RunState{}, screen, *terminal};
-  endRun(ctx, runQuorvel(ctx));
+  RunContext ctx{Settings{}, RunState{}, screen};
+  return endRun(ctx, runQuorvel(ctx));
 }

@@ -2,7 +2,7 @@
 // settings save; returns how the run ended.
 #pragma once
 
-#include "driver/run_end.h"
-#include "driver/run_state.h"
+#include "core/run_context.h"
+#include "core/run_outcome.h"
 
-RunEnd runQuorvel(RunContext& ctx);
+RunOutcome runQuorvel(RunContext& ctx);

@@ -1,6 +1,6 @@
 #include "index/column_split.h"
 
-#include "index/sorted_reader.h"
+#include "core/letters.h"
 #include "markup/fragments.h"
 
 void splitColumn(const RunState& state, std::uint8_t keyCharacter, ByteSink& out) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "markup/byte_sink.h"
 
 // Writes the column break in front of the entry whose key character is given

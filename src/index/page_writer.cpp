@@ -4,21 +4,16 @@
 #include <array>
 #include <string>
 
-#include "console/text_screen.h"
-#include "driver/file_failure.h"
-#include "driver/file_slots.h"
+#include "core/file_failure.h"
+#include "core/file_slots.h"
+#include "core/letters.h"
 #include "index/column_split.h"
+#include "index/entry_writer.h"
 #include "markup/fragments.h"
 #include "markup/letter_bar.h"
 
 namespace {
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kSpace = 0x20;
-
-std::string_view asText(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+using namespace page_writer;
 
 class SlotSink final : public ByteSink {
  public:
@@ -29,79 +24,29 @@ class SlotSink final : public ByteSink {
   RunState& state_;
 };
 
-// Passes the pieces of a long line on, leaving off its line end when asked.
-// A CR at the end of a piece is held back until it is known whether the LF
-// follows it.
-class LineEndTrimmer {
- public:
-  LineEndTrimmer(ByteSink& out, bool dropLineEnd) : out_(out), drop_(dropLineEnd) {}
-
-  void piece(std::span<const std::uint8_t> bytes, bool last) {
-    if (!drop_) {
-      out_.write(asText(bytes));
-      return;
-    }
-    if (last) {
-      std::size_t end = bytes.size() - 1;  // the LF
-      if (end == 0) return;                // a held CR was the CR of the line end
-      releaseHeld();
-      if (bytes[end - 1] == kCarriageReturn) --end;
-      out_.write(asText(bytes.first(end)));
-      return;
-    }
-    if (bytes.empty()) return;
-    releaseHeld();
-    if (bytes.back() == kCarriageReturn) {
-      out_.write(asText(bytes.first(bytes.size() - 1)));
-      heldCarriageReturn_ = true;
-    } else {
-      out_.write(asText(bytes));
-    }
-  }
-
-  void releaseHeld() {
-    if (heldCarriageReturn_) out_.write("\r");
-    heldCarriageReturn_ = false;
-  }
-
- private:
-  ByteSink& out_;
-  bool drop_;
-  bool heldCarriageReturn_ = false;
-};
-
-// The end of the HTML before the text: k - 2 and back over spaces, never
-// before the line's start. Returns the count of bytes to write.
-std::size_t htmlStartLength(std::span<const std::uint8_t> line, std::int64_t keyColumn,
-                            std::int64_t contentEnd) {
-  std::int64_t p = std::min(keyColumn - 2, contentEnd - 1);
-  while (p >= 0 && line[static_cast<std::size_t>(p)] == kSpace) --p;
-  return p < 0 ? 0 : static_cast<std::size_t>(p + 1);
-}
-
 class PageWriter {
  public:
   PageWriter(RunContext& ctx, SortedLines& lines)
       : ctx_(ctx), state_(ctx.state), settings_(ctx.settings), lines_(lines), sink_(ctx.state) {}
 
-  std::optional<RunEnd> run() {
+  PhaseResult run() {
     const bool letterPages = settings_.letterPages();
     state_.pageEntryCount = 0;
     if (letterPages) {
-      outputName_ = "A.htm";
+      outputName_ = kFirstPageName;
       if (auto end = openLetterPage()) return end;
     } else {
       if (!createFile(state_, state_.outputFile, kLargeFileName)) {
-        return reportFileFailure(ctx_, "create", kLargeFileName, state_.lastError);
+        return reportFileFailure(ctx_, FileAction::kCreate, kLargeFileName, state_.lastError);
       }
       outputName_ = state_.outputFile.name;
-      ctx_.screen.printLine("QUORVEL.HTM");
+      ctx_.screen.printLine(kLargeFileHeading);
       ctx_.screen.printLine("");
     }
     for (;;) {
       SortedLines::Result result = lines_.readLine();
       if (result == SortedLines::Result::kReadError) {
-        return reportFileFailure(ctx_, "read", state_.inputFile.name, state_.lastError);
+        return reportFileFailure(ctx_, FileAction::kRead, state_.inputFile.name, state_.lastError);
       }
       if (result == SortedLines::Result::kEnd) break;
       ++state_.pageEntryCount;
@@ -120,9 +65,9 @@ class PageWriter {
     if (letterPages) {
       ctx_.screen.printLine("");
       ctx_.screen.printLine("");
-      ctx_.screen.printLine("All index HTML files created. Thank you.");
+      ctx_.screen.printLine(kLetterPagesDone);
     } else {
-      ctx_.screen.printLine("QUORVEL.HTM created....Thank you.");
+      ctx_.screen.printLine(kLargeFileDone);
     }
     return std::nullopt;
   }
@@ -130,14 +75,14 @@ class PageWriter {
  private:
   char pageLetter() const { return outputName_[0]; }
 
-  std::optional<RunEnd> writeFailure() {
-    return reportFileFailure(ctx_, "write", outputName_, state_.outputFile.writeError);
+  PhaseResult writeFailure() {
+    return reportFileFailure(ctx_, FileAction::kWrite, outputName_, state_.outputFile.writeError);
   }
 
   // Opens the next page when the key character is a later letter than the
   // page's; anything below B or above Z stays on the page that is open.
-  std::optional<RunEnd> changeLetter(std::uint8_t key) {
-    if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 0x20);
+  PhaseResult changeLetter(std::uint8_t key) {
+    key = upperAscii(key);
     if (key <= static_cast<std::uint8_t>(pageLetter()) || key > 'Z') return std::nullopt;
     closeLetterPage();
     closeFile(state_, state_.outputFile);
@@ -147,18 +92,18 @@ class PageWriter {
     return openLetterPage();
   }
 
-  std::optional<RunEnd> openLetterPage() {
+  PhaseResult openLetterPage() {
     if (!createExactFile(state_, state_.outputFile, outputName_)) {
-      return reportFileFailure(ctx_, "create", outputName_, state_.lastError);
+      return reportFileFailure(ctx_, FileAction::kCreate, outputName_, state_.lastError);
     }
     // The letter bars link the lower-case name.
     std::string linkName = outputName_;
-    linkName[0] = static_cast<char>(linkName[0] + 0x20);
+    linkName[0] = lowerAscii(linkName[0]);
     if (!addFileName(state_, state_.outputFile, linkName)) {
-      return reportFileFailure(ctx_, "create", linkName, state_.lastError);
+      return reportFileFailure(ctx_, FileAction::kCreate, linkName, state_.lastError);
     }
     ctx_.screen.putChar(static_cast<std::uint8_t>(pageLetter()));
-    ctx_.screen.flush();
+    ctx_.screen.present();
     std::array<char, fragments::kPageHeader.size()> header{};
     fragments::kPageHeader.copy(header.data(), header.size());
     header[fragments::kPageHeaderLetter] = pageLetter();
@@ -189,60 +134,6 @@ class PageWriter {
 };
 }  // namespace
 
-void showFinalScreen(RunContext& ctx) {
-  TextScreen& screen = ctx.screen;
-  screen.clearScreen();
-  screen.setPrintPosition(0, 0);
-  screen.printLine("Utility QUORVEL.EXE");
-  for (std::string_view line : final_screen::kNotice) screen.printLine(line);
-  screen.printLine("To be used on APPENDED files created by VARN.");
-  screen.printLine("");
-  screen.printLine("Creating Final operational HTML file/s.....");
-  screen.printLine("");
-  screen.printLine("Now putting things together...Takes awhile...Please wait !");
-  screen.printLine("");
-  screen.printLine(ctx.settings.letterPages() ? "Creating HTML INDEX FILES...."
-                                              : "Creating one large file called QUORVEL.HTM.");
-}
-
-std::optional<RunEnd> writePages(RunContext& ctx, SortedLines& lines) {
+PhaseResult writePages(RunContext& ctx, SortedLines& lines) {
   return PageWriter(ctx, lines).run();
-}
-
-void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
-                    ByteSink& out) {
-  std::size_t end = line.size();
-  if (dropLineEnd && end > 0 && line[end - 1] == kLineFeed) {
-    --end;
-    if (end > 0 && line[end - 1] == kCarriageReturn) --end;
-  }
-  std::size_t html = htmlStartLength(line, keyColumn, static_cast<std::int64_t>(end));
-  out.write(asText(line.first(html)));
-  std::size_t from = static_cast<std::size_t>(
-      std::max<std::int64_t>(keyColumn - 1, static_cast<std::int64_t>(html)));
-  if (from < end) out.write(asText(line.subspan(from, end - from)));
-}
-
-void writeEntry(const RunState& state, const Settings& settings, SortedLines& lines,
-                ByteSink& out) {
-  const bool drop = settings.compress == 2;
-  std::span<const std::uint8_t> head = lines.head();
-  if (lines.whole()) {
-    writeEntryLine(head, state.keyColumn, drop, out);
-    return;
-  }
-  // A long line: its head holds no LF and reaches far past the key column.
-  std::size_t html = htmlStartLength(head, state.keyColumn, static_cast<std::int64_t>(head.size()));
-  out.write(asText(head.first(html)));
-  std::size_t from = static_cast<std::size_t>(
-      std::max<std::int64_t>(state.keyColumn - 1, static_cast<std::int64_t>(html)));
-  LineEndTrimmer trimmer(out, drop);
-  trimmer.piece(head.subspan(std::min(from, head.size())), false);
-  bool last = false;
-  while (!last) {
-    std::span<const std::uint8_t> piece = lines.nextPiece(last);
-    if (piece.empty()) break;
-    trimmer.piece(piece, last);
-  }
-  if (!last) trimmer.releaseHeld();
 }

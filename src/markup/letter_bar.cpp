@@ -21,7 +21,7 @@ void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& 
     return;
   }
   auto link = copyOf<kLetterLink.size()>(kLetterLink);
-  link[kLetterLinkLower] = static_cast<char>(letter + 0x20);
+  link[kLetterLinkLower] = lowerAscii(letter);
   link[kLetterLinkUpper] = letter;
   if (settings.targetLength == 0) {
     out.write({link.data(), link.size()});

@@ -2,7 +2,8 @@
 // page's own letter shown unlinked.
 #pragma once
 
-#include "driver/run_state.h"
+#include "core/letters.h"
+#include "core/settings.h"
 #include "markup/byte_sink.h"
 
 // Writes the bar entries (nothing in large-file mode); pageLetter is 'A' to 'Z'.

@@ -1,6 +1,7 @@
 #include "options/option_screen.h"
 
 #include "console/text_screen.h"
+#include "core/screen_rows.h"
 
 namespace {
 using namespace option_screen;
@@ -33,18 +34,18 @@ class OptionScreen {
   explicit OptionScreen(RunContext& ctx)
       : screen_(ctx.screen), settings_(ctx.settings), length_(ctx.settings.targetLength) {}
 
-  std::optional<RunEnd> run() {
+  PhaseResult run() {
     drawAll();
     for (;;) {
       KeyCode key = screen_.pollKey();
       if (key == keys::kNone) {
-        screen_.waitForKey();
+        screen_.waitForInput();
         continue;
       }
       if (key == keys::kEscape) {
-        screen_.setCursor(14, 0);
+        screen_.setCursor(kShellRow, 0);
         screen_.printLine(kQuitLine);
-        return RunEnd::kQuit;
+        return RunOutcome::kQuit;
       }
       if (key == keys::kF10) {
         settings_.targetLength = static_cast<std::uint16_t>(length_);
@@ -84,25 +85,25 @@ class OptionScreen {
 
   void drawCompress() {
     screen_.setPrintPosition(kOptionRowIndex, kCompressColumn);
-    screen_.printLine(settings_.compress == 2 ? "Yes" : "No ");
+    screen_.printLine(settings_.compress == 2 ? kCompressYes : kCompressNo);
   }
 
   void drawFileType() {
     screen_.setPrintPosition(kOptionRowIndex, kFileTypeColumn);
     if (settings_.fileType == 1) {
-      screen_.printLine("Alpha(a-z)  [F5]");
+      screen_.printLine(kLetterPages);
       drawBarMode();
     } else {
-      screen_.printLine("Large File");
+      screen_.printLine(kLargeFile);
       screen_.setPrintPosition(kOptionRowIndex, kBarModeEraseColumn);
-      screen_.printLine("          ");
+      screen_.printLine(kBarModeErase);
     }
   }
 
   void drawBarMode() {
     if (settings_.barMode > 1) return;
     screen_.setPrintPosition(kOptionRowIndex, kBarModeColumn);
-    screen_.printLine(settings_.barMode == 0 ? "as-is" : ":FULL");
+    screen_.printLine(settings_.barMode == 0 ? kBarAsIs : kBarFull);
   }
 
   void placeCursor() {
@@ -146,7 +147,7 @@ class OptionScreen {
           --length_;
           settings_.linkTarget[length_] = 0;
           screen_.setPrintPosition(kTargetRowIndex, kTargetColumn + static_cast<int>(length_));
-          screen_.printLine(" ");
+          screen_.printLine(kTargetErase);
           placeCursor();
         }
         return;
@@ -171,6 +172,6 @@ class OptionScreen {
 };
 }  // namespace
 
-std::optional<RunEnd> runOptionScreen(RunContext& ctx) {
+PhaseResult runOptionScreen(RunContext& ctx) {
   return OptionScreen(ctx).run();
 }

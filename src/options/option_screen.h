@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/text_screen.h"
-#include "driver/run_end.h"
-#include "driver/run_state.h"
+#include "console/text_grid.h"
+#include "core/run_context.h"
+#include "core/run_outcome.h"
 
 namespace option_screen {
 inline constexpr std::string_view kTitle =
@@ -29,7 +29,19 @@ inline constexpr std::string_view kOptionRow =
 inline constexpr std::string_view kQuitLine = "QUIT requested.... No action taken.";
 inline constexpr std::string_view kGoLine =
     "working out longest line and formatting ready for sort.";
+
+// The values shown in the fields of the selector and option rows.
+inline constexpr std::string_view kCompressYes = "Yes";
+inline constexpr std::string_view kCompressNo = "No ";
+inline constexpr std::string_view kLetterPages = "Alpha(a-z)  [F5]";
+inline constexpr std::string_view kLargeFile = "Large File";
+// Blanks over the bar-mode field when large-file mode hides it.
+inline constexpr std::string_view kBarModeErase = "          ";
+inline constexpr std::string_view kBarAsIs = "as-is";
+inline constexpr std::string_view kBarFull = ":FULL";
+// Erases the last character of the link target.
+inline constexpr std::string_view kTargetErase = " ";
 }  // namespace option_screen
 
-// Runs the screen until F10 (nullopt: go on) or Esc (RunEnd::kQuit).
-std::optional<RunEnd> runOptionScreen(RunContext& ctx);
+// Runs the screen until F10 (nullopt: go on) or Esc (RunOutcome::kQuit).
+PhaseResult runOptionScreen(RunContext& ctx);

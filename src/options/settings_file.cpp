@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "driver/file_slots.h"
+#include "core/file_slots.h"
 
 namespace {
 constexpr std::size_t kWordCount = 5;

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/run_state.h"
+#include "core/run_context.h"
+#include "core/settings.h"
 
 inline constexpr const char* kSettingsFileName = "quorvel.cfg";
 

@@ -4,29 +4,27 @@
 #include <cstring>
 #include <vector>
 
-#include "console/text_screen.h"
-#include "driver/file_failure.h"
-#include "driver/file_slots.h"
+#include "core/file_failure.h"
+#include "core/file_slots.h"
+#include "core/screen_rows.h"
 #include "workfile/work_file.h"
 
 namespace {
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kQuote = 0x22;
-constexpr std::uint8_t kGreater = 0x3E;
-constexpr std::uint8_t kLess = 0x3C;
+using namespace data_format;
+
 constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 
-RunEnd stopNotDataFile(RunContext& ctx) {
+RunOutcome stopNotDataFile(RunContext& ctx) {
   ctx.screen.beep();
-  ctx.screen.setCursor(10, 0);
+  ctx.screen.setCursor(kMessageRow, 0);
   for (std::string_view line : data_scan::kNotDataFile) ctx.screen.printLine(line);
-  return RunEnd::kNotDataFile;
+  return RunOutcome::kNotDataFile;
 }
 
-RunEnd stopCompressed(RunContext& ctx) {
+RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
   for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
-  return RunEnd::kCompressed;
+  return RunOutcome::kCompressed;
 }
 }  // namespace
 
@@ -51,14 +49,14 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line) {
   return q;
 }
 
-std::optional<RunEnd> scanDataFile(RunContext& ctx) {
+PhaseResult scanDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
   state.fileSize = findFileSize(state, kDataFileName).value_or(0);
   if (!openFile(state, state.inputFile, kDataFileName)) {
     ctx.screen.beep();
-    ctx.screen.setCursor(10, 0);
+    ctx.screen.setCursor(kMessageRow, 0);
     ctx.screen.printLine(data_scan::kNotPresent);
-    return RunEnd::kDataFileMissing;
+    return RunOutcome::kDataFileMissing;
   }
   state.bytesRead = 0;
   state.sortColumn = 0;
@@ -85,7 +83,7 @@ std::optional<RunEnd> scanDataFile(RunContext& ctx) {
     std::size_t got = readBytes(state, state.inputFile, std::span(block.data(), want));
     if (got == 0) {
       if (state.lastError != 0) {
-        return reportFileFailure(ctx, "read", state.inputFile.name, state.lastError);
+        return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
       }
       if (!firstByteTested) return stopNotDataFile(ctx);  // an empty file
       break;  // the file became shorter than its size: it ends here
@@ -108,7 +106,7 @@ std::optional<RunEnd> scanDataFile(RunContext& ctx) {
       state.bytesRead += take;
       if (lf != nullptr) {
         if (!handleLine()) {
-          return reportFileFailure(ctx, "write", state.outputFile.name,
+          return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                                    state.outputFile.writeError);
         }
         if (state.bytesRead >= state.fileSize) {

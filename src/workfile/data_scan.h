@@ -7,12 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "driver/run_end.h"
-#include "driver/run_state.h"
-
-inline constexpr const char* kDataFileName = "quorvel.htl";
-// A line holds at most this many bytes, its LF included.
-inline constexpr std::size_t kLongestDataLine = 950;
+#include "core/run_context.h"
+#include "core/run_outcome.h"
+#include "workfile/data_format.h"
 
 namespace data_scan {
 inline constexpr std::string_view kNotPresent = "QUORVEL.HTL file not present in this directory !";
@@ -31,4 +28,4 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line);
 
 // One pass over quorvel.htl, pass 1 or 2 by secondPass. nullopt: the pass
 // ended normally; otherwise the message is printed and the run ends.
-std::optional<RunEnd> scanDataFile(RunContext& ctx);
+PhaseResult scanDataFile(RunContext& ctx);

@@ -1,19 +1,20 @@
 #include "workfile/sort_handoff.h"
 
-#include "console/text_screen.h"
+#include "core/screen_rows.h"
 
 void runSortHandOff(RunContext& ctx) {
+  using namespace sort_handoff;
   TextScreen& screen = ctx.screen;
   auto column = static_cast<std::uint16_t>(ctx.state.sortColumn);
-  screen.printText("SORT Character position = ");
+  screen.printText(kSortColumn);
   screen.printNumber(column);
   screen.newLine();
-  screen.printLine("Now Use your SORT routine with output file named WRK.WRK.");
-  screen.printText("WINDOWS/DOS SORT is: SORT /+");
+  screen.printLine(kUseYourSort);
+  screen.printText(kDosSortOpen);
   screen.printNumber(column);
-  screen.printLine(" QUORVEL.WRK > WRK.WRK");
-  screen.printLine("When finished...type EXIT and press ENTER to continue.");
-  screen.setCursor(14, 0);
-  ctx.state.lastError = ctx.shell.run(screen);
+  screen.printLine(kDosSortClose);
+  screen.printLine(kTypeExit);
+  screen.setCursor(kShellRow, 0);
+  ctx.state.lastError = screen.runShell();
   ctx.state.shellRan = true;
 }

@@ -2,10 +2,11 @@
 
 #include <array>
 
-#include "console/text_screen.h"
-#include "driver/file_failure.h"
-#include "driver/file_slots.h"
-#include "workfile/data_scan.h"
+#include "core/file_failure.h"
+#include "core/file_slots.h"
+#include "core/letters.h"
+#include "core/screen_rows.h"
+#include "workfile/data_format.h"
 
 namespace {
 // Enough alignment spaces for the widest gap: key column 949, text start 2.
@@ -16,7 +17,7 @@ constexpr auto kSpaces = [] {
 }();
 }  // namespace
 
-std::optional<RunEnd> startSecondPass(RunContext& ctx) {
+PhaseResult startSecondPass(RunContext& ctx) {
   RunState& state = ctx.state;
   state.secondPass = true;
   state.keyColumn = static_cast<std::int16_t>(state.sortColumn - 1);
@@ -24,7 +25,7 @@ std::optional<RunEnd> startSecondPass(RunContext& ctx) {
   state.fileSize = 0;
   state.sortColumn = 0;
   if (!createFile(state, state.outputFile, kWorkFileName)) {
-    return reportFileFailure(ctx, "create", kWorkFileName, state.lastError);
+    return reportFileFailure(ctx, FileAction::kCreate, kWorkFileName, state.lastError);
   }
   return std::nullopt;
 }
@@ -36,18 +37,18 @@ bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t te
     std::size_t gap = static_cast<std::size_t>(state.keyColumn) - textStart;
     writeBytes(state, state.outputFile, std::span(kSpaces).first(std::min(gap, kSpaces.size())));
   }
-  std::uint8_t& key = line[textStart];
-  if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 0x20);
+  line[textStart] = upperAscii(line[textStart]);
   writeBytes(state, state.outputFile, line.subspan(textStart));
   return state.outputFile.writeError == 0;
 }
 
-std::optional<RunEnd> finishWorkFile(RunContext& ctx) {
+PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
-  ctx.screen.setCursor(10, 0);
+  ctx.screen.setCursor(kMessageRow, 0);
   closeFile(state, state.outputFile);
   if (state.outputFile.writeError != 0) {
-    return reportFileFailure(ctx, "write", state.outputFile.name, state.outputFile.writeError);
+    return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
+                             state.outputFile.writeError);
   }
   ctx.screen.printLine(kWorkFileCreated);
   return std::nullopt;

@@ -7,18 +7,18 @@
 #include <span>
 #include <string_view>
 
-#include "driver/run_end.h"
-#include "driver/run_state.h"
+#include "core/run_context.h"
+#include "core/run_outcome.h"
 
 inline constexpr const char* kWorkFileName = "quorvel.wrk";
 inline constexpr std::string_view kWorkFileCreated = "Created QUORVEL.WRK.";
 
 // Ends pass 1: fixes keyColumn, clears the scan's counters, creates the work file.
-std::optional<RunEnd> startSecondPass(RunContext& ctx);
+PhaseResult startSecondPass(RunContext& ctx);
 
 // Writes one entry's work-file line. May upper-case the byte at textStart.
 // Returns false when the work file could not be written.
 bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t textStart);
 
 // Closes the complete work file and reports it.
-std::optional<RunEnd> finishWorkFile(RunContext& ctx);
+PhaseResult finishWorkFile(RunContext& ctx);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "support/scripted_console.h"
-
 namespace {
 // Cursor moves shown as {row,column} so that the bytes read plainly.
 TerminalSequences plainSequences() {
@@ -22,13 +20,16 @@ TerminalSequences plainSequences() {
 
 class ScreenPainterTest : public ::testing::Test {
  protected:
-  ScriptedConsole console;
-  TextScreen screen{console};
+  TextGrid screen;
+  void printLine(std::string_view text) {
+    screen.printText(text);
+    screen.newLine();
+  }
 };
 
 TEST_F(ScreenPainterTest, FirstPaintClearsAndDrawsRowsWithText) {
   ScreenPainter painter(plainSequences());
-  screen.printLine("one");
+  printLine("one");
   screen.setPrintPosition(3, 2);
   screen.printText("two  ");
   screen.setCursor(8, 14);
@@ -37,12 +38,12 @@ TEST_F(ScreenPainterTest, FirstPaintClearsAndDrawsRowsWithText) {
 
 TEST_F(ScreenPainterTest, OnlyChangedRowsAreSentAndShortenedRowsCleared) {
   ScreenPainter painter(plainSequences());
-  screen.printLine("a longer line");
-  screen.printLine("same");
+  printLine("a longer line");
+  printLine("same");
   painter.paint(screen, 25, 80);
   EXPECT_EQ(painter.paint(screen, 25, 80), "");
   screen.setPrintPosition(0, 0);
-  screen.printLine("short");
+  printLine("short");
   screen.clearScreen();
   screen.setPrintPosition(1, 0);
   screen.printText("same");
@@ -53,7 +54,7 @@ TEST_F(ScreenPainterTest, OnlyChangedRowsAreSentAndShortenedRowsCleared) {
 
 TEST_F(ScreenPainterTest, InvalidateRepaintsEverything) {
   ScreenPainter painter(plainSequences());
-  screen.printLine("kept");
+  printLine("kept");
   painter.paint(screen, 25, 80);
   painter.invalidate();
   EXPECT_EQ(painter.paint(screen, 25, 80), "<clear>{0,0}kept{0,0}");

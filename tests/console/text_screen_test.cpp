@@ -2,103 +2,53 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "support/scripted_console.h"
 
 namespace {
-constexpr int kRowStart24 = 24 * TextScreen::kColumns;
-
+// The screen over its device: what each operation shows, and when.
 class TextScreenTest : public ::testing::Test {
  protected:
   ScriptedConsole console;
   TextScreen screen{console};
 };
 
-TEST_F(TextScreenTest, NewLineOnLastRowScrollsUpOneRow) {
-  screen.printLine("first");
-  screen.setPrintPosition(24, 0);
-  screen.printText("bottom");
+TEST_F(TextScreenTest, WritesAreShownAtTheLineEndNotBefore) {
+  screen.printText("abc");
+  screen.putChar('d');
+  screen.printNumber(12);
+  EXPECT_EQ(console.presents, 0);
   screen.newLine();
-  EXPECT_EQ(screen.printPosition(), kRowStart24);
-  EXPECT_EQ(screenRow(screen, 0), "");  // "first" scrolled away
-  EXPECT_EQ(screenRow(screen, 23), "bottom");
-  EXPECT_EQ(screenRow(screen, 24), "");
-}
-
-TEST_F(TextScreenTest, WriteAfterLastCellScrollsFirst) {
-  screen.setPrintPosition(24, 79);
-  screen.putChar('x');
-  EXPECT_EQ(screen.printPosition(), TextScreen::kCells);  // one past the end
-  EXPECT_EQ(screen.cell(24, 79), 'x');
-  screen.putChar('y');
-  EXPECT_EQ(screen.cell(23, 79), 'x');
-  EXPECT_EQ(screen.cell(24, 0), 'y');
-  EXPECT_EQ(screen.printPosition(), kRowStart24 + 1);
-}
-
-TEST_F(TextScreenTest, EightyCharacterLineLeavesTheNextRowEmpty) {
-  screen.printLine(std::string(80, 'a'));
+  EXPECT_EQ(console.presents, 1);
   screen.printLine("next");
-  EXPECT_EQ(screenRow(screen, 0), std::string(80, 'a'));
-  EXPECT_EQ(screenRow(screen, 1), "");
-  EXPECT_EQ(screenRow(screen, 2), "next");
-}
-
-TEST_F(TextScreenTest, TextPastColumn79ContinuesOnTheNextRow) {
-  screen.setPrintPosition(3, 78);
-  screen.printText("abcd");
-  EXPECT_EQ(screen.cell(3, 79), 'b');
-  EXPECT_EQ(screen.cell(4, 0), 'c');
-  EXPECT_EQ(screen.cell(4, 1), 'd');
-}
-
-TEST_F(TextScreenTest, PrintNumberWritesDigitsWithoutPadding) {
-  for (auto [value, text] : {std::pair<std::uint16_t, const char*>{0, "0"},
-                             {7, "7"},
-                             {10, "10"},
-                             {100, "100"},
-                             {1005, "1005"},
-                             {65535, "65535"}}) {
-    screen.clearScreen();
-    screen.setPrintPosition(0, 0);
-    screen.printText("[");
-    screen.printNumber(value);
-    screen.printText("]");
-    EXPECT_EQ(screenRow(screen, 0), std::string("[") + text + "]") << value;
-  }
-}
-
-TEST_F(TextScreenTest, ClearScreenKeepsPrintPositionAndCursor) {
-  screen.printLine("one");
-  screen.printText("tw");
-  screen.setCursor(8, 14);
-  screen.clearScreen();
-  EXPECT_EQ(screenRow(screen, 0), "");
-  EXPECT_EQ(screen.printPosition(), 82);
-  EXPECT_EQ(screen.cursor(), (CursorPosition{8, 14}));
-  screen.printText("o");
-  EXPECT_EQ(screenRow(screen, 1), "  o");
-}
-
-TEST_F(TextScreenTest, CursorAndPrintPositionAreIndependent) {
-  screen.setPrintPosition(10, 0);
-  screen.setCursor(14, 0);
-  screen.printLine("message");
-  EXPECT_EQ(screenRow(screen, 10), "message");
-  EXPECT_EQ(screenRow(screen, 14), "");
-  EXPECT_EQ(screen.cursor(), (CursorPosition{14, 0}));
-  EXPECT_EQ(screen.printPosition(), 11 * 80);
+  EXPECT_EQ(console.presents, 2);
+  EXPECT_EQ(screenRow(screen.grid(), 0), "abcd12");
 }
 
 TEST_F(TextScreenTest, PollKeyWithNoKeyReturnsZeroAndShowsTheScreen) {
-  int before = console.presents;
   EXPECT_EQ(screen.pollKey(), keys::kNone);
-  EXPECT_GT(console.presents, before);
+  EXPECT_EQ(console.presents, 1);
+  console.keys = {keys::kF10};
+  EXPECT_EQ(screen.pollKey(), keys::kF10);
 }
 
-TEST_F(TextScreenTest, BeepRingsTheBell) {
+TEST_F(TextScreenTest, BeepShowsTheScreenThenRingsTheBell) {
   screen.beep();
   EXPECT_EQ(console.beeps, 1);
+  EXPECT_EQ(console.presents, 1);
+}
+
+TEST_F(TextScreenTest, ShellRunsWithTheCursorWhereItWasPut) {
+  screen.setCursor(14, 0);
+  console.shell = [] { return 2; };
+  EXPECT_EQ(screen.runShell(), 2);
+  EXPECT_EQ(console.shellRuns, 1);
+  EXPECT_EQ(console.cursorAtShell, (CursorPosition{14, 0}));
+}
+
+TEST_F(TextScreenTest, PresentAndReleaseReachTheDevice) {
+  screen.present();
+  EXPECT_EQ(console.presents, 1);
+  screen.release();
+  EXPECT_EQ(console.releases, 1);
 }
 }  // namespace

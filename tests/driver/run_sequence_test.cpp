@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <string>
 
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "support/temp_dir.h"
 
 namespace {
 const std::string kData =
@@ -37,12 +38,12 @@ int sortWorkFile() {
 
 class RunSequence : public InTempDir {
  protected:
-  RunEnd run(std::deque<KeyCode> keys, std::function<int()> shell = sortWorkFile) {
+  RunOutcome run(std::deque<KeyCode> keys, std::function<int()> shell = sortWorkFile) {
     TestRun t;
     t.console.keys = std::move(keys);
     t.console.shell = std::move(shell);
-    RunEnd end = runQuorvel(t.ctx);
-    rows = screenRows(t.screen);
+    RunOutcome end = runQuorvel(t.ctx);
+    rows = screenRows(t.screen.grid());
     shellRuns = t.console.shellRuns;
     return end;
   }
@@ -52,8 +53,8 @@ class RunSequence : public InTempDir {
 
 TEST_F(RunSequence, CompletedRunWritesPagesAndSettings) {
   writeFile("quorvel.htl", kData);
-  EXPECT_EQ(run({keys::kF3, keys::kF10}), RunEnd::kCompleted);
-  EXPECT_EQ(exitStatus(RunEnd::kCompleted), 0);
+  EXPECT_EQ(run({keys::kF3, keys::kF10}), RunOutcome::kCompleted);
+  EXPECT_EQ(exitStatus(RunOutcome::kCompleted), 0);
   EXPECT_TRUE(fileExists("A.htm"));
   EXPECT_TRUE(fileExists("B.htm"));
   EXPECT_TRUE(fileExists("C.htm"));
@@ -64,7 +65,7 @@ TEST_F(RunSequence, CompletedRunWritesPagesAndSettings) {
 TEST_F(RunSequence, CompletedRunWritesSettingsEvenUnchanged) {
   writeFile("quorvel.htl", kData);
   writeFile("quorvel.cfg", kStoredSettings);
-  EXPECT_EQ(run({keys::kF10}), RunEnd::kCompleted);
+  EXPECT_EQ(run({keys::kF10}), RunOutcome::kCompleted);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
   EXPECT_NE(readFile("A.htm").find("target=\"main\""), std::string::npos);
 }
@@ -73,7 +74,7 @@ struct StopCase {
   const char* name;
   std::function<void()> prepare;
   std::function<int()> shell;
-  RunEnd end;
+  RunOutcome end;
 };
 
 class RunStops : public RunSequence, public ::testing::WithParamInterface<StopCase> {};
@@ -81,7 +82,7 @@ class RunStops : public RunSequence, public ::testing::WithParamInterface<StopCa
 TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
   writeFile("quorvel.cfg", kStoredSettings);
   GetParam().prepare();
-  RunEnd end = run({keys::kF9, keys::kF1, keys::kBackspace, keys::kF10}, GetParam().shell);
+  RunOutcome end = run({keys::kF9, keys::kF1, keys::kBackspace, keys::kF10}, GetParam().shell);
   EXPECT_EQ(end, GetParam().end);
   EXPECT_EQ(exitStatus(end), 1);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
@@ -90,27 +91,27 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, RunStops,
-    ::testing::Values(StopCase{"NoDataFile", [] {}, sortWorkFile, RunEnd::kDataFileMissing},
+    ::testing::Values(StopCase{"NoDataFile", [] {}, sortWorkFile, RunOutcome::kDataFileMissing},
                       StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
-                               RunEnd::kNotDataFile},
+                               RunOutcome::kNotDataFile},
                       StopCase{"Compressed",
                                [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                               sortWorkFile, RunEnd::kCompressed},
+                               sortWorkFile, RunOutcome::kCompressed},
                       StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); },
-                               [] { return 0; }, RunEnd::kSortedFileMissing},
+                               [] { return 0; }, RunOutcome::kSortedFileMissing},
                       StopCase{"WorkFileCannotBeCreated",
                                [] {
                                  writeFile("quorvel.htl", kData);
                                  ::mkdir("quorvel.wrk", 0755);
                                },
-                               sortWorkFile, RunEnd::kFileFailure}),
+                               sortWorkFile, RunOutcome::kFileFailure}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {
   writeFile("quorvel.cfg", kStoredSettings);
   writeFile("quorvel.htl", kData);
-  EXPECT_EQ(run({keys::kF9, keys::kEscape}), RunEnd::kQuit);
-  EXPECT_EQ(exitStatus(RunEnd::kQuit), 0);
+  EXPECT_EQ(run({keys::kF9, keys::kEscape}), RunOutcome::kQuit);
+  EXPECT_EQ(exitStatus(RunOutcome::kQuit), 0);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
   EXPECT_FALSE(fileExists("quorvel.wrk"));
   EXPECT_EQ(shellRuns, 0);
@@ -119,14 +120,14 @@ TEST_F(RunSequence, EscapeTouchesNoFile) {
 TEST_F(RunSequence, ShellThatCannotStartUsesAnEarlierSortedFile) {
   writeFile("quorvel.htl", kData);
   writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunEnd::kCompleted);
+  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunOutcome::kCompleted);
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\"> Old entry</a>\r\n");
 }
 
 TEST_F(RunSequence, NoEntriesAndAnOldSortedFileWritesItsLinesWhole) {
   writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
   writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return 0; }), RunEnd::kCompleted);
+  EXPECT_EQ(run({keys::kF10}, [] { return 0; }), RunOutcome::kCompleted);
   EXPECT_EQ(rows[16], "QUORVEL.HTM created....Thank you.");
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
 }
@@ -137,10 +138,10 @@ TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   t.console.keys = {keys::kF10};
   std::vector<std::string> atShell;
   t.console.shell = [&] {
-    atShell = screenRows(t.screen);
+    atShell = screenRows(t.screen.grid());
     return sortWorkFile();
   };
-  EXPECT_EQ(runQuorvel(t.ctx), RunEnd::kCompleted);
+  EXPECT_EQ(runQuorvel(t.ctx), RunOutcome::kCompleted);
   EXPECT_EQ(atShell[10], "working out longest line and formatting ready for sort.");
   EXPECT_EQ(atShell[11], "Created QUORVEL.WRK.");
   EXPECT_EQ(atShell[12], "SORT Character position = 28");

@@ -4,6 +4,7 @@ set -euo pipefail
 
 QUORVEL=$(realpath "$1")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+GOLDEN="$HERE/../golden"
 WORK=$(mktemp -d /tmp/quorvel-e2e-XXXXXX)
 SOCKET="$WORK/.tmux"
 PANE=quorvel:0.0

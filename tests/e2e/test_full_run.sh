@@ -25,7 +25,7 @@ run_with_shell() {
   type_text 'exit'
   keys Enter
   expect_eq "$(wait_exit)" "0" "exit status with $shell"
-  expect_screen "$HERE/expected/final_screen_letters.txt"
+  expect_screen "$GOLDEN/final_screen_letters.txt"
   expect_eq "$(cursor)" "17 0" "cursor under the last line with $shell"
   expect_terminal_restored
   cmp "$WORK/run/wrk.wrk" "$FIXTURES/letters.wrk" || fail "sorted file with $shell"

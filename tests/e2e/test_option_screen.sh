@@ -3,7 +3,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_program SHELL=/bin/sh
 wait_for 0 "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update Jan2000."
-expect_screen "$HERE/expected/option_screen_defaults.txt"
+expect_screen "$GOLDEN/option_screen_defaults.txt"
 expect_eq "$(cursor)" "8 14" "cursor at start"
 
 # F9 and F8 with their bounds; F3 twice restores row 9.

@@ -6,56 +6,18 @@
 
 #include <string>
 
-#include "support/settings_builder.h"
-#include "support/string_sink.h"
-
+#include "index/final_phase.h"
+#include "index/sorted_lines.h"
 #include "markup/fragments.h"
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "support/temp_dir.h"
+#include "support/settings_builder.h"
 
 namespace {
-struct EntryCase {
-  const char* name;
-  std::string line;
-  int keyColumn;
-  bool dropLineEnd;
-  std::string written;
-};
-
-class WriteEntry : public ::testing::TestWithParam<EntryCase> {};
-
-TEST_P(WriteEntry, TakesOutTheAlignmentSpaces) {
-  const EntryCase& c = GetParam();
-  StringSink sink;
-  writeEntryLine(std::span(reinterpret_cast<const std::uint8_t*>(c.line.data()), c.line.size()),
-                 c.keyColumn, c.dropLineEnd, sink);
-  EXPECT_EQ(sink.text, c.written);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, WriteEntry,
-    ::testing::Values(
-        EntryCase{"AlignedKeepsOneSpace", "<a href=\"apple.htm\"><b>    Apple pie</b></a><br>\r\n",
-                  27, false, "<a href=\"apple.htm\"><b> Apple pie</b></a><br>\r\n"},
-        EntryCase{"WidestIsUnchanged", "<a href=\"banana.htm\"><i><b>Banana</b></i></a><br>\r\n",
-                  27, false, "<a href=\"banana.htm\"><i><b>Banana</b></i></a><br>\r\n"},
-        EntryCase{"SpaceBeforeTheClosingBracketIsDropped", "<a href=\"x\" >Text</a>\r\n", 13, false,
-                  "<a href=\"x\">Text</a>\r\n"},
-        EntryCase{"TextStartingWithASpace", "<a>    spaced\n", 7, false, "<a> spaced\n"},
-        EntryCase{"CompressDropsCrLf", "<a>  Word</a>\r\n", 5, true, "<a> Word</a>"},
-        EntryCase{"CompressDropsABareLfOnly", "<a>  Word</a>\n", 5, true, "<a> Word</a>"},
-        EntryCase{"EmptyTextEntry", "<a href=\"a\"><b>  \r\n", 17, false, "<a href=\"a\"><b> \r\n"},
-        EntryCase{"EmptyTextCompressed", "<a href=\"a\"><b>  \r\n", 17, true, "<a href=\"a\"><b> "},
-        EntryCase{"ShorterThanTheKeyColumnIsWrittenWhole", "<p>\r\n", 40, false, "<p>\r\n"},
-        EntryCase{"OnlySpacesBeforeTheKeyKeepTheText", "      Text\n", 6, false, " Text\n"},
-        EntryCase{"NoKeyColumnWritesLinesWhole", "<a>  Old entry\r\n", -1, false,
-                  "<a>  Old entry\r\n"},
-        EntryCase{"KeyColumnOneWritesWhole", ">X\n", 1, false, ">X\n"}),
-    [](const auto& info) { return info.param.name; });
-
 // A complete final phase over a given wrk.wrk.
 struct Pages {
-  std::optional<RunEnd> end;
+  PhaseResult end;
   std::vector<std::string> rows;
 };
 
@@ -67,16 +29,12 @@ class PageWriter : public InTempDir {
     run.ctx.settings = settings;
     run.ctx.state.keyColumn = keyColumn;
     Pages p;
-    showFinalScreen(run.ctx);
-    SortedLines lines(run.ctx.state);
-    p.end = openSortedFile(run.ctx, lines);
-    if (!p.end) p.end = countLetters(run.ctx, lines);
-    if (!p.end) p.end = writePages(run.ctx, lines);
+    p.end = runFinalPhase(run.ctx);
     if (!p.end) {
       EXPECT_FALSE(run.ctx.state.inputFile.isOpen());
       EXPECT_FALSE(run.ctx.state.outputFile.isOpen());
     }
-    p.rows = screenRows(run.screen);
+    p.rows = screenRows(run.screen.grid());
     return p;
   }
 
@@ -271,7 +229,7 @@ TEST_F(PageWriter, VeryLongLinesAreWrittenWhole) {
 TEST_F(PageWriter, PageThatCannotBeCreatedStopsTheRunNamingIt) {
   ASSERT_EQ(::mkdir("B.htm", 0755), 0);
   Pages p = write("<b>Apple\n<b>Banana\n", 3, letterPages());
-  EXPECT_EQ(p.end, RunEnd::kFileFailure);
+  EXPECT_EQ(p.end, RunOutcome::kFileFailure);
   EXPECT_EQ(p.rows[14], "A");
   EXPECT_EQ(p.rows[15], "Could not create B.htm: Is a directory");
   for (const std::string& row : p.rows) EXPECT_EQ(row.find("Thank you"), std::string::npos);

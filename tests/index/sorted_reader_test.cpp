@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_slots.h"
+#include "core/file_slots.h"
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "support/temp_dir.h"
 
 namespace {
 TEST(TallyLetter, EveryByteFallsUnderOneLetter) {
@@ -40,9 +41,7 @@ TEST(TallyLetter, EveryByteFallsUnderOneLetter) {
 
 class SortedReader : public InTempDir {
  protected:
-  std::optional<RunEnd> open(TestRun& run, SortedLines& lines) {
-    return openSortedFile(run.ctx, lines);
-  }
+  PhaseResult open(TestRun& run, SortedLines& lines) { return openSortedFile(run.ctx, lines); }
 
   std::vector<std::string> allLines(const std::string& content) {
     writeFile("wrk.wrk", content);
@@ -102,8 +101,8 @@ TEST_F(SortedReader, MissingFileSaysSoOnTheCurrentRow) {
   run.screen.setPrintPosition(14, 0);
   run.screen.setCursor(3, 3);
   SortedLines lines(run.ctx.state);
-  EXPECT_EQ(open(run, lines), RunEnd::kSortedFileMissing);
-  EXPECT_EQ(screenRow(run.screen, 14), "WRK.WRK file Not present. Please check !");
+  EXPECT_EQ(open(run, lines), RunOutcome::kSortedFileMissing);
+  EXPECT_EQ(screenRow(run.screen.grid(), 14), "WRK.WRK file Not present. Please check !");
   EXPECT_EQ(run.screen.cursor(), (CursorPosition{3, 3}));
   EXPECT_EQ(run.console.beeps, 0);
 }

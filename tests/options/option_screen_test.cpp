@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
 #include "support/settings_builder.h"
 
@@ -14,7 +15,7 @@ const std::string kRow8 = "Link TARGET :                  (Leave BLANK for curre
 const std::string kRow9 = " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!";
 
 struct Outcome {
-  std::optional<RunEnd> end;
+  PhaseResult end;
   std::vector<std::string> rows;
   CursorPosition cursor;
   Settings settings;
@@ -27,7 +28,7 @@ Outcome runScreen(std::deque<KeyCode> keys, Settings start = {}) {
   run.console.keys = std::move(keys);
   Outcome o;
   o.end = runOptionScreen(run.ctx);
-  o.rows = screenRows(run.screen);
+  o.rows = screenRows(run.screen.grid());
   o.cursor = run.screen.cursor();
   o.settings = run.ctx.settings;
   o.printPosition = run.screen.printPosition();
@@ -63,7 +64,7 @@ TEST(OptionScreen, StoredValuesAreShownInTheirFields) {
   EXPECT_EQ(o.rows[8], "Link TARGET : mainQUIT requested.... No action taken.nt page).");
   EXPECT_EQ(o.rows[9], " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!");
   EXPECT_EQ(o.cursor, (CursorPosition{14, 0}));
-  EXPECT_EQ(o.end, RunEnd::kQuit);
+  EXPECT_EQ(o.end, RunOutcome::kQuit);
 }
 
 struct KeyCase {

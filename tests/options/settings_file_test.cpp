@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
 #include "support/settings_builder.h"
-#include "support/temp_dir.h"
 
 namespace {
 using Bytes = std::string;

@@ -6,14 +6,14 @@ std::deque<KeyCode> typed(std::string_view text) {
   return keys;
 }
 
-std::string screenRow(const TextScreen& screen, int row) {
-  std::string text(screen.rowText(row));
+std::string screenRow(const TextGrid& grid, int row) {
+  std::string text(grid.rowText(row));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-std::vector<std::string> screenRows(const TextScreen& screen) {
+std::vector<std::string> screenRows(const TextGrid& grid) {
   std::vector<std::string> rows;
-  for (int row = 0; row < TextScreen::kRows; ++row) rows.push_back(screenRow(screen, row));
+  for (int row = 0; row < TextGrid::kRows; ++row) rows.push_back(screenRow(grid, row));
   return rows;
 }

@@ -1,4 +1,4 @@
-// Stand-ins for the terminal in tests: a keyboard that plays a script, a bell
+// The terminal's stand-in for tests: a keyboard that plays a script, a bell
 // that counts, and a shell that runs a function.
 #pragma once
 
@@ -6,19 +6,19 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_device.h"
-#include "console/text_screen.h"
-#include "driver/run_state.h"
+#include "console/text_grid.h"
 
-class ScriptedConsole final : public ConsoleDevice, public CommandShell {
+class ScriptedConsole final : public ConsoleDevice {
  public:
   struct ScriptEnded : std::runtime_error {
     ScriptEnded() : std::runtime_error("the key script ended before the screen returned") {}
   };
 
-  void present(const TextScreen&) override { ++presents; }
+  void present(const TextGrid&) override { ++presents; }
   KeyCode pollKey() override {
     if (keys.empty()) return keys::kNone;
     KeyCode key = keys.front();
@@ -29,12 +29,12 @@ class ScriptedConsole final : public ConsoleDevice, public CommandShell {
     if (keys.empty()) throw ScriptEnded();
   }
   void beep() override { ++beeps; }
-  void release(const TextScreen&) override { ++releases; }
-  int run(const TextScreen& screen) override {
+  int runShell(const TextGrid& grid) override {
     ++shellRuns;
-    cursorAtShell = screen.cursor();
+    cursorAtShell = grid.cursor();
     return shell ? shell() : 0;
   }
+  void release(const TextGrid&) override { ++releases; }
 
   std::deque<KeyCode> keys;
   std::function<int()> shell;
@@ -49,12 +49,5 @@ class ScriptedConsole final : public ConsoleDevice, public CommandShell {
 std::deque<KeyCode> typed(std::string_view text);
 
 // The grid's rows without their trailing blanks.
-std::vector<std::string> screenRows(const TextScreen& screen);
-std::string screenRow(const TextScreen& screen, int row);
-
-// A run context over a scripted console.
-struct TestRun {
-  ScriptedConsole console;
-  TextScreen screen{console};
-  RunContext ctx{Settings{}, RunState{}, screen, console};
-};
+std::vector<std::string> screenRows(const TextGrid& grid);
+std::string screenRow(const TextGrid& grid, int row);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/settings.h"
 
 // Settings with the given link target (at most 16 characters) and the other
 // fields as given or at their defaults.

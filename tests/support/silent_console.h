@@ -3,22 +3,22 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "console/console_device.h"
-#include "console/text_screen.h"
 
-class SilentConsole final : public ConsoleDevice, public CommandShell {
+class SilentConsole final : public ConsoleDevice {
  public:
   explicit SilentConsole(std::function<void()> shell = {}) : shell_(std::move(shell)) {}
-  void present(const TextScreen&) override {}
+  void present(const TextGrid&) override {}
   KeyCode pollKey() override { return keys::kF10; }
   void waitForInput() override {}
   void beep() override {}
-  void release(const TextScreen&) override {}
-  int run(const TextScreen&) override {
+  int runShell(const TextGrid&) override {
     if (shell_) shell_();
     return 0;
   }
+  void release(const TextGrid&) override {}
 
  private:
   std::function<void()> shell_;

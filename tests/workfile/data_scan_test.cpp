@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "support/temp_dir.h"
 #include "workfile/work_file.h"
 
 namespace {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 struct ScanResult {
-  std::optional<RunEnd> end;
+  PhaseResult end;
   std::int16_t sortColumn = 0;
   std::int16_t keyColumn = 0;
   std::string workFile;
@@ -80,7 +81,7 @@ ScanResult scan(const std::string& data, bool writeData = true) {
   r.keyColumn = run.ctx.state.keyColumn;
   r.workFileExists = fileExists("quorvel.wrk");
   r.workFile = readFile("quorvel.wrk");
-  r.rows = screenRows(run.screen);
+  r.rows = screenRows(run.screen.grid());
   r.cursor = run.screen.cursor();
   r.beeps = run.console.beeps;
   r.inputOpen = run.ctx.state.inputFile.isOpen();
@@ -176,7 +177,7 @@ TEST_F(DataScan, LineOf949BytesAndItsLfIsAccepted) {
 struct FailureCase {
   const char* name;
   std::string data;
-  RunEnd end;
+  RunOutcome end;
 };
 
 class DataScanFailures : public InTempDir, public ::testing::WithParamInterface<FailureCase> {};
@@ -186,14 +187,14 @@ TEST_P(DataScanFailures, StopTheRunWithTheirLines) {
   ASSERT_EQ(r.end, GetParam().end);
   EXPECT_NE(r.rows[12], "Created QUORVEL.WRK.");
   switch (GetParam().end) {
-    case RunEnd::kNotDataFile:
+    case RunOutcome::kNotDataFile:
       EXPECT_EQ(r.rows[11], "QUORVEL.HTL is not an VARN created HTML Data File.");
       EXPECT_EQ(r.rows[12], "You need VARN to create a normal HTML file.");
       EXPECT_EQ(r.cursor, (CursorPosition{10, 0}));
       EXPECT_EQ(r.beeps, 1);
       EXPECT_FALSE(r.workFileExists);
       break;
-    case RunEnd::kCompressed:
+    case RunOutcome::kCompressed:
       EXPECT_EQ(r.rows[11], "QUORVEL.HTL is a compressed file...You need uncompressed !");
       EXPECT_EQ(r.rows[12], "Save it some where and create an un-compressed version !");
       EXPECT_EQ(r.cursor, (CursorPosition{8, 14}));
@@ -208,21 +209,22 @@ TEST_P(DataScanFailures, StopTheRunWithTheirLines) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DataScanFailures,
     ::testing::Values(
-        FailureCase{"Empty", "", RunEnd::kNotDataFile},
-        FailureCase{"LeadingSpace", " <html>\r\n", RunEnd::kNotDataFile},
-        FailureCase{"ByteOrderMark", "\xef\xbb\xbf<html>\r\n", RunEnd::kNotDataFile},
-        FailureCase{"LeadingLineBreak", "\r\n<html>\r\n", RunEnd::kNotDataFile},
-        FailureCase{"BinaryWithNul", std::string("\0<a", 3), RunEnd::kNotDataFile},
-        FailureCase{"FirstLineOf950", lineOf(950) + lineOf(20), RunEnd::kCompressed},
-        FailureCase{"MiddleLineOf950", lineOf(20) + lineOf(950) + lineOf(20), RunEnd::kCompressed},
+        FailureCase{"Empty", "", RunOutcome::kNotDataFile},
+        FailureCase{"LeadingSpace", " <html>\r\n", RunOutcome::kNotDataFile},
+        FailureCase{"ByteOrderMark", "\xef\xbb\xbf<html>\r\n", RunOutcome::kNotDataFile},
+        FailureCase{"LeadingLineBreak", "\r\n<html>\r\n", RunOutcome::kNotDataFile},
+        FailureCase{"BinaryWithNul", std::string("\0<a", 3), RunOutcome::kNotDataFile},
+        FailureCase{"FirstLineOf950", lineOf(950) + lineOf(20), RunOutcome::kCompressed},
+        FailureCase{"MiddleLineOf950", lineOf(20) + lineOf(950) + lineOf(20),
+                    RunOutcome::kCompressed},
         FailureCase{"UnfinishedLastLineOf950", lineOf(20) + lineOf(950).substr(0, 950),
-                    RunEnd::kCompressed},
-        FailureCase{"NoLineEndAtAll", "<" + std::string(5000, 'x'), RunEnd::kCompressed}),
+                    RunOutcome::kCompressed},
+        FailureCase{"NoLineEndAtAll", "<" + std::string(5000, 'x'), RunOutcome::kCompressed}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DataScan, MissingDataFileBeepsAndSaysSo) {
   ScanResult r = scan("", false);
-  EXPECT_EQ(r.end, RunEnd::kDataFileMissing);
+  EXPECT_EQ(r.end, RunOutcome::kDataFileMissing);
   EXPECT_EQ(r.rows[11], "QUORVEL.HTL file not present in this directory !");
   EXPECT_EQ(r.cursor, (CursorPosition{10, 0}));
   EXPECT_EQ(r.beeps, 1);
@@ -231,7 +233,7 @@ TEST_F(DataScan, MissingDataFileBeepsAndSaysSo) {
 TEST_F(DataScan, DirectoryInPlaceOfTheWorkFileStopsWithTheReason) {
   ASSERT_EQ(::mkdir("quorvel.wrk", 0755), 0);
   ScanResult r = scan("<a href=\"x\">b</a>\n");
-  EXPECT_EQ(r.end, RunEnd::kFileFailure);
+  EXPECT_EQ(r.end, RunOutcome::kFileFailure);
   EXPECT_EQ(r.rows[11], "Could not create quorvel.wrk: Is a directory");
   EXPECT_EQ(r.cursor, (CursorPosition{12, 0}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -18,7 +19,7 @@ HandOff handOff(std::int16_t sortColumn, int shellResult = 0) {
   run.screen.setPrintPosition(12, 0);
   run.console.shell = [&] { return shellResult; };
   runSortHandOff(run.ctx);
-  return {screenRows(run.screen), run.console.cursorAtShell, run.console.shellRuns,
+  return {screenRows(run.screen.grid()), run.console.cursorAtShell, run.console.shellRuns,
           run.ctx.state.lastError};
 }
 

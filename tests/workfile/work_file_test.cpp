@@ -7,9 +7,10 @@
 #include <csignal>
 #include <string>
 
-#include "driver/file_slots.h"
+#include "core/file_slots.h"
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "support/temp_dir.h"
 #include "workfile/data_scan.h"
 
 namespace {
@@ -55,16 +56,16 @@ TEST_F(WorkFile, WriteFailureIsReportedInsteadOfCreated) {
 
   TestRun run;
   run.screen.setPrintPosition(11, 0);
-  std::optional<RunEnd> end = scanDataFile(run.ctx);
+  PhaseResult end = scanDataFile(run.ctx);
   if (!end) end = startSecondPass(run.ctx);
   if (!end) end = scanDataFile(run.ctx);
   if (!end) end = finishWorkFile(run.ctx);
   ::setrlimit(RLIMIT_FSIZE, &saved);
 
-  EXPECT_EQ(end, RunEnd::kFileFailure);
-  EXPECT_EQ(screenRow(run.screen, 11), "Could not write quorvel.wrk: File too large");
+  EXPECT_EQ(end, RunOutcome::kFileFailure);
+  EXPECT_EQ(screenRow(run.screen.grid(), 11), "Could not write quorvel.wrk: File too large");
   for (int row = 0; row < TextScreen::kRows; ++row) {
-    EXPECT_NE(screenRow(run.screen, row), std::string(kWorkFileCreated));
+    EXPECT_NE(screenRow(run.screen.grid(), row), std::string(kWorkFileCreated));
   }
   EXPECT_EQ(run.console.beeps, 1);
 }

@@ -1,6 +1,7 @@
 // The controlling terminal: draws the grid on /dev/tty in the normal screen
 // (no alternate screen, left visible after exit), decodes keys, rings the
 // bell, runs the user's shell, and restores the terminal on every way out.
+// The only code that touches /dev/tty, termios and terminfo.
 #pragma once
 
 #include <termios.h>
@@ -12,9 +13,9 @@
 #include "console/console_device.h"
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
-#include "console/text_screen.h"
+#include "console/text_grid.h"
 
-class Terminal final : public ConsoleDevice, public CommandShell {
+class Terminal final : public ConsoleDevice {
  public:
   static constexpr int kLeastColumns = 80;
   static constexpr int kLeastRows = 24;
@@ -25,12 +26,16 @@ class Terminal final : public ConsoleDevice, public CommandShell {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  void present(const TextScreen& screen) override;
+  void present(const TextGrid& grid) override;
   KeyCode pollKey() override;
   void waitForInput() override;
   void beep() override;
-  void release(const TextScreen& screen) override;
-  int run(const TextScreen& screen) override;
+  int runShell(const TextGrid& grid) override;
+  void release(const TextGrid& grid) override;
+
+  // Puts the terminal back in the mode it had at start. Async-signal-safe:
+  // for the exit hook.
+  static void restoreSavedMode() noexcept;
 
  private:
   explicit Terminal(int fd);
@@ -46,10 +51,10 @@ class Terminal final : public ConsoleDevice, public CommandShell {
   int fd_;
   termios saved_{};
   bool raw_ = false;
-  int rows_ = TextScreen::kRows;
-  int columns_ = TextScreen::kColumns;
+  int rows_ = TextGrid::kRows;
+  int columns_ = TextGrid::kColumns;
   std::string bell_ = "\a";
   KeyDecoder decoder_;
   ScreenPainter painter_{TerminalSequences{}};
-  const TextScreen* lastScreen_ = nullptr;
+  const TextGrid* lastGrid_ = nullptr;
 };

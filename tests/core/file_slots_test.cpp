@@ -1,4 +1,4 @@
-#include "driver/file_slots.h"
+#include "core/file_slots.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "support/temp_dir.h"
+#include "support/in_temp_dir.h"
 
 namespace {
 class FileSlots : public InTempDir {

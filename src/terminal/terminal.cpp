@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -15,20 +15,21 @@
 
 #include <term.h>
 
-#include "console/shell_process.h"
+#include "terminal/exit_hook.h"
+#include "terminal/shell_process.h"
 
 namespace {
-// Signal handlers can reach only plain process-wide values: the terminal to
-// restore and the pipe that wakes the key wait.
+// Signal handlers and the exit hook can reach only plain process-wide values:
+// the terminal to restore and the pipe that wakes the key wait.
 int gTtyFd = -1;
 termios gSavedMode{};
 volatile sig_atomic_t gModeSaved = 0;
 int gWakePipe[2] = {-1, -1};
 volatile sig_atomic_t gResized = 0;
 
-void restoreAndExit(int sig) {
-  if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
-  ::_exit(128 + sig);
+// The terminal is gone: end as its hang-up would.
+[[noreturn]] void terminalLost() {
+  exitNow(128 + SIGHUP);
 }
 
 void noteResize(int) {
@@ -111,9 +112,6 @@ bool Terminal::setUp(std::string& error) {
   gModeSaved = 1;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = restoreAndExit;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);
   action.sa_handler = noteResize;
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &action, nullptr);
@@ -159,16 +157,24 @@ void Terminal::querySize() {
   }
   int c = ::tigetnum(const_cast<char*>("cols"));
   int r = ::tigetnum(const_cast<char*>("lines"));
-  columns_ = c > 0 ? c : TextScreen::kColumns;
-  rows_ = r > 0 ? r : TextScreen::kRows;
+  columns_ = c > 0 ? c : TextGrid::kColumns;
+  rows_ = r > 0 ? r : TextGrid::kRows;
 }
 
 void Terminal::enterRawMode() {
   termios raw = saved_;
+  // Input bytes arrive as typed: no flow control (IXON, IXOFF: Ctrl-S and
+  // Ctrl-Q are keys), no CR/LF translation (ICRNL, INLCR, IGNCR: Enter stays
+  // CR, as the option screen expects), all eight bits (ISTRIP), no break or
+  // parity handling (BRKINT, PARMRK, INPCK).
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
                                         PARMRK | INPCK);
+  // No line editing or echo (ICANON, ECHO, ECHONL), no signals from keys
+  // (ISIG: Ctrl-C is a key the option screen ignores), no Ctrl-V literal-next
+  // (IEXTEN).
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   raw.c_cflag |= CS8;
+  // read() returns at once with what is there: pollKey never waits.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(fd_, TCSANOW, &raw);
@@ -187,7 +193,7 @@ void Terminal::send(const std::string& bytes) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      restoreAndExit(SIGHUP);  // the terminal is gone
+      terminalLost();
     }
     done += static_cast<std::size_t>(n);
   }
@@ -204,10 +210,14 @@ void Terminal::handleSignals() {
   }
 }
 
-void Terminal::present(const TextScreen& screen) {
-  lastScreen_ = &screen;
+void Terminal::restoreSavedMode() noexcept {
+  if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+}
+
+void Terminal::present(const TextGrid& grid) {
+  lastGrid_ = &grid;
   if (gResized) handleSignals();
-  std::string out = painter_.paint(screen, rows_, columns_);
+  std::string out = painter_.paint(grid, rows_, columns_);
   if (!out.empty()) send(out);
 }
 
@@ -217,12 +227,12 @@ void Terminal::readInput() {
     pollfd watch{fd_, POLLIN, 0};
     if (::poll(&watch, 1, 0) <= 0) return;
     if ((watch.revents & POLLIN) == 0) {
-      if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) restoreAndExit(SIGHUP);
+      if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) terminalLost();
       return;
     }
     ssize_t n = ::read(fd_, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) restoreAndExit(SIGHUP);  // readable yet nothing: the terminal hung up
+    if (n <= 0) terminalLost();  // readable yet nothing: the terminal hung up
     decoder_.feed(std::span(bytes, static_cast<std::size_t>(n)), nowMs());
     if (static_cast<std::size_t>(n) < sizeof bytes) return;
   }
@@ -242,7 +252,7 @@ void Terminal::waitForInput() {
   int ready = ::poll(watch, 2, timeout);
   if (ready > 0 && (watch[1].revents & POLLIN)) {
     handleSignals();
-    if (lastScreen_ != nullptr) present(*lastScreen_);
+    if (lastGrid_ != nullptr) present(*lastGrid_);
   }
 }
 
@@ -250,14 +260,14 @@ void Terminal::beep() {
   send(bell_);
 }
 
-void Terminal::release(const TextScreen& screen) {
-  present(screen);
+void Terminal::release(const TextGrid& grid) {
+  present(grid);
   leaveRawMode();
   gModeSaved = 0;
 }
 
-int Terminal::run(const TextScreen& screen) {
-  present(screen);
+int Terminal::runShell(const TextGrid& grid) {
+  present(grid);
   leaveRawMode();
   int error = runInteractiveShell(fd_);
   enterRawMode();

@@ -1,7 +1,9 @@
 // Every way a run ends, and the exit status each one gives.
 #pragma once
 
-enum class RunEnd {
+#include <optional>
+
+enum class RunOutcome {
   kQuit,               // Esc on the option screen
   kDataFileMissing,    // quorvel.htl cannot be opened
   kNotDataFile,        // quorvel.htl does not begin with "<"
@@ -12,6 +14,12 @@ enum class RunEnd {
 };
 
 // 0 for a completed run and for the user's own Esc, 1 after every failure.
-constexpr int exitStatus(RunEnd end) {
-  return end == RunEnd::kCompleted || end == RunEnd::kQuit ? 0 : 1;
+constexpr int exitStatus(RunOutcome outcome) {
+  return outcome == RunOutcome::kCompleted || outcome == RunOutcome::kQuit ? 0 : 1;
 }
+static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::kQuit) == 0);
+static_assert(exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
+              exitStatus(RunOutcome::kFileFailure) == 1);
+
+// What a phase hands back: nullopt to go on, or the run's ending.
+using PhaseResult = std::optional<RunOutcome>;

@@ -1,28 +1,8 @@
-#include "bench_support.h"
-
-#include <unistd.h>
+#include "bench_data.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <vector>
-
-ScratchDir::ScratchDir() {
-  previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  dir_ = pattern;
-  std::filesystem::current_path(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 namespace {
 std::string title(std::mt19937& random) {
@@ -67,9 +47,4 @@ std::string makeSortedFile(long entries, int keyColumn) {
   std::string out;
   for (const std::string& line : lines) out += line;
   return out;
-}
-
-void writeWholeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

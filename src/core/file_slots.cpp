@@ -1,4 +1,4 @@
-#include "driver/file_slots.h"
+#include "core/file_slots.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,14 +9,15 @@
 #include <cstring>
 #include <memory>
 
+#include "core/letters.h"
+
 namespace {
 constexpr std::size_t kWriteBufferSize = std::size_t{64} * 1024;
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   }
   return true;
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/file_slot.h"
+#include "core/run_state.h"
 
 // The name of a regular file in the current directory that matches name
 // regardless of letter case; the exact name is preferred.

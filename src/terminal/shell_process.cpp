@@ -1,4 +1,4 @@
-#include "console/shell_process.h"
+#include "terminal/shell_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -17,9 +17,16 @@ const char* shellPath() {
 }
 
 [[noreturn]] void execShell(int ttyFd, int reportFd) {
+  // The shell starts with the dispositions a login shell expects, not ours:
+  // SIGINT and SIGQUIT we ignore while waiting; SIGTERM and SIGHUP would run
+  // our exit hook in the child; SIGWINCH would write to our wake pipe; SIGXFSZ
+  // and SIGPIPE we ignore, and an ignored disposition survives exec, so the
+  // user's sort would not be stopped by a closed pipe; SIGTTOU we ignore
+  // while taking the terminal back.
   for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGXFSZ, SIGPIPE, SIGTTOU}) {
     std::signal(sig, SIG_DFL);
   }
+  // Nothing blocked is inherited either.
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -1,0 +1,18 @@
+// One of the run's two file slots: the file open in it, its name on disk, its
+// write buffer and the first write failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A slot whose open or create failed holds no file, and every operation on it
+// does nothing.
+struct FileSlot {
+  int fd = -1;
+  std::string name;  // the name as found or created on disk
+  // First failed write or close on this slot (errno), sticky until the slot is reused.
+  int writeError = 0;
+  std::vector<std::uint8_t> writeBuffer;
+  bool isOpen() const { return fd >= 0; }
+};

@@ -1,0 +1,27 @@
+// The values every phase of a run shares.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/file_slot.h"
+#include "core/letters.h"
+
+inline constexpr std::size_t kLineBufferSize = 1128;
+
+struct RunState {
+  int lastError = 0;  // errno of the last file or program call, 0 on success
+  FileSlot inputFile;
+  FileSlot outputFile;
+  std::array<std::uint8_t, kLineBufferSize> lineBuffer{};
+  std::uint64_t bytesRead = 0;
+  std::uint64_t fileSize = 0;
+  bool secondPass = false;
+  std::int16_t sortColumn = 0;
+  std::int16_t keyColumn = 0;
+  LetterTally letterTally{};
+  std::uint32_t pageEntryCount = 0;
+  // The shell has run on the terminal: where it left the cursor is unknown.
+  bool shellRan = false;
+};

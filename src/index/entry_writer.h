@@ -1,0 +1,21 @@
+// An entry of the sorted file as it goes onto a page: the HTML before the
+// text, one space where the alignment spaces were, the text; with compress 2
+// without its line end.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/run_state.h"
+#include "core/settings.h"
+#include "index/sorted_lines.h"
+#include "markup/byte_sink.h"
+
+// The rewrite of one line held whole (its LF last); dropLineEnd leaves off
+// exactly the line end, CR LF or a bare LF.
+void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
+                    ByteSink& out);
+
+// The current line of the sorted file, whole or the head of a long line
+// followed by its pieces.
+void writeEntry(const RunState& state, const Settings& settings, SortedLines& lines, ByteSink& out);

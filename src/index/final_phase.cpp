@@ -1,0 +1,14 @@
+#include "index/final_phase.h"
+
+#include "index/final_screen.h"
+#include "index/page_writer.h"
+#include "index/sorted_lines.h"
+#include "index/sorted_reader.h"
+
+PhaseResult runFinalPhase(RunContext& ctx) {
+  showFinalScreen(ctx);
+  SortedLines lines(ctx.state);
+  if (auto end = openSortedFile(ctx, lines)) return end;
+  if (auto end = countLetters(ctx, lines)) return end;
+  return writePages(ctx, lines);
+}

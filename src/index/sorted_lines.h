@@ -1,0 +1,46 @@
+// Reading the sorted file line by line in large blocks, lines of any length.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/run_state.h"
+
+// Reads the lines of the file in inputFile. A line that fits the block buffer
+// (any line the work file can hold, and far longer ones) comes whole; a longer
+// line comes as its head, the first kBlockSize bytes, and then in pieces.
+class SortedLines {
+ public:
+  static constexpr std::size_t kBlockSize = 1 << 20;
+  static constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
+  enum class Result { kLine, kEnd, kReadError };
+
+  explicit SortedLines(RunState& state);
+
+  // Starts reading from the file's first byte; lines end at dataEnd, the
+  // position after the file's last LF.
+  void start(std::uint64_t dataEnd);
+  Result readLine();
+  // The current line (whole()) or its head; valid until the rest is read.
+  std::span<const std::uint8_t> head() const { return head_; }
+  bool whole() const { return !inLongLine_; }
+  std::uint64_t dataEnd() const { return dataEnd_; }
+  // The next piece of a long line; the last piece ends with the LF. Empty when
+  // the line is done (or the file ended early, which lastError tells apart).
+  std::span<const std::uint8_t> nextPiece(bool& last);
+
+ private:
+  bool skipRestOfLongLine();
+  std::size_t readInto(std::span<std::uint8_t> into);
+
+  RunState& state_;
+  std::uint64_t dataEnd_ = 0;
+  std::vector<std::uint8_t> block_;
+  std::vector<std::uint8_t> piece_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::span<const std::uint8_t> head_;
+  bool inLongLine_ = false;
+};

@@ -1,0 +1,10 @@
+// Whole files in the current folder, for setting up and checking runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+void writeFile(const std::string& name, std::string_view bytes);
+std::string readFile(const std::string& name);
+// Whether anything (a file, a folder, a dangling link) has that name.
+bool fileExists(const std::string& name);

@@ -1,0 +1,21 @@
+#include "support/scratch_dir.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+ScratchDir::ScratchDir(const char* prefix) {
+  previous_ = std::filesystem::current_path();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(dir_, ignored);
+}
