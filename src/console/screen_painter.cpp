@@ -43,7 +43,7 @@ std::string ScreenPainter::paint(const TextGrid& grid, int rows, int columns) {
   const int visibleRows = std::min(rows, TextGrid::kRows);
   const int visibleColumns = std::min(columns, TextGrid::kColumns);
   for (int row = 0; row < visibleRows; ++row) {
-    const auto* now = grid.row(row).data();
+    const auto* now = grid.rowCells(row).data();
     std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * TextGrid::kColumns;
     if (std::equal(now, now + TextGrid::kColumns, was)) continue;
     int draw = std::min(usedCells(now), visibleColumns);

@@ -37,12 +37,12 @@ class TextGrid {
   int printRow() const { return std::min(printPosition_, kCells - 1) / kColumns; }
   CursorPosition cursor() const { return cursor_; }
   std::uint8_t cell(int row, int column) const { return cells_[row * kColumns + column]; }
-  std::span<const std::uint8_t, kColumns> row(int row) const {
+  std::span<const std::uint8_t, kColumns> rowCells(int row) const {
     return std::span<const std::uint8_t, kColumns>(
         cells_.data() + static_cast<std::ptrdiff_t>(row) * kColumns, kColumns);
   }
   std::string_view rowText(int row) const {
-    return {reinterpret_cast<const char*>(this->row(row).data()), kColumns};
+    return {reinterpret_cast<const char*>(rowCells(row).data()), kColumns};
   }
 
  private:
