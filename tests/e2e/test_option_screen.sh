@@ -17,6 +17,11 @@ keys F5 F1
 wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
 keys F3
 wait_for 9 " [F1]Compress=Yes  [F3]File Type=Large File                 [F10]Do it!"
+# Back to letter pages: the bar mode kept through the detour is shown again.
+keys F3
+wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
+keys F3
+wait_for 9 " [F1]Compress=Yes  [F3]File Type=Large File                 [F10]Do it!"
 
 # Typing, a double quote, Backspace, and the 17th character ignored.
 type_text 'ma"n'
