@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
+#include "driver/end_run.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
@@ -131,6 +133,85 @@ TEST_F(RunSequence, NoEntriesAndAnOldSortedFileWritesItsLinesWhole) {
   EXPECT_EQ(rows[16], "QUORVEL.HTM created....Thank you.");
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
 }
+
+// Where endRun leaves the cursor for the prompt that follows the program. After
+// the shell ran, where it left the cursor is unknown: the cursor goes to column
+// 0 of the row under the last line printed. Before the shell, it stays where
+// the ending put it.
+struct CursorCase {
+  const char* name;
+  std::string data;  // quorvel.htl; empty: none
+  std::deque<KeyCode> keys;
+  std::function<int()> shell;
+  RunOutcome end;
+  int lastRow;  // the row of the last line printed
+  std::string lastLine;
+  CursorPosition cursor;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CursorAtTheEnd : public RunSequence, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorAtTheEnd, EndRunPutsItForThePrompt) {
+  const CursorCase& c = GetParam();
+  if (!c.data.empty()) writeFile("quorvel.htl", c.data);
+  TestRun t;
+  t.console.keys = c.keys;
+  t.console.shell = c.shell;
+  RunOutcome end = runQuorvel(t.ctx);
+  EXPECT_EQ(end, c.end);
+  EXPECT_EQ(endRun(t.ctx, end), exitStatus(c.end));
+  EXPECT_EQ(screenRow(t.screen.grid(), c.lastRow), c.lastLine);
+  EXPECT_EQ(t.screen.cursor(), c.cursor);
+  EXPECT_EQ(t.console.releases, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
+                         ::testing::Values(CursorCase{"NoSortedFileAfterTheShell",
+                                                      kData,
+                                                      {keys::kF10},
+                                                      [] { return 0; },
+                                                      RunOutcome::kSortedFileMissing,
+                                                      14,
+                                                      "WRK.WRK file Not present. Please check !",
+                                                      CursorPosition{15, 0}},
+                                           CursorCase{"NoSortedFileAfterAShellThatCouldNotStart",
+                                                      kData,
+                                                      {keys::kF10},
+                                                      [] { return ENOENT; },
+                                                      RunOutcome::kSortedFileMissing,
+                                                      14,
+                                                      "WRK.WRK file Not present. Please check !",
+                                                      CursorPosition{15, 0}},
+                                           CursorCase{"CompletedLetterPages",
+                                                      kData,
+                                                      {keys::kF3, keys::kF10},
+                                                      sortWorkFile,
+                                                      RunOutcome::kCompleted,
+                                                      16,
+                                                      "All index HTML files created. Thank you.",
+                                                      CursorPosition{17, 0}},
+                                           CursorCase{"EscapeBeforeTheShell",
+                                                      kData,
+                                                      {keys::kEscape},
+                                                      sortWorkFile,
+                                                      RunOutcome::kQuit,
+                                                      10,
+                                                      "QUIT requested.... No action taken.",
+                                                      CursorPosition{14, 0}},
+                                           CursorCase{
+                                               "NoDataFileBeforeTheShell",
+                                               "",
+                                               {keys::kF10},
+                                               sortWorkFile,
+                                               RunOutcome::kDataFileMissing,
+                                               11,
+                                               "QUORVEL.HTL file not present in this directory !",
+                                               CursorPosition{10, 0}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   writeFile("quorvel.htl", kData);

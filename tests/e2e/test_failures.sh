@@ -68,6 +68,8 @@ type_text 'exit'
 keys Enter
 wait_for 14 "WRK.WRK file Not present. Please check !"
 expect_eq "$(wait_exit)" "1" "no wrk.wrk: exit status"
+# The shell ran: the prompt that follows goes under the last line.
+expect_eq "$(cursor)" "15 0" "no wrk.wrk: cursor"
 settings_untouched "no wrk.wrk"
 ls "$WORK/run" | grep -qi '\.htm$' && fail "no wrk.wrk: a page was created"
 
@@ -78,6 +80,7 @@ wait_text 9
 keys F10
 wait_for 14 "WRK.WRK file Not present. Please check !"
 expect_eq "$(wait_exit)" "1" "no shell: exit status"
+expect_eq "$(cursor)" "15 0" "no shell: cursor"
 settings_untouched "no shell"
 
 # A file-size limit: the failed write is named, not announced as success.
