@@ -1,0 +1,280 @@
+// How close each data phase comes to the physical limit: the scan (both passes
+// and the work file) and the pages (letter pages, and the one large file),
+// each timed round by round beside a copy that reads its input as often as
+// the phase did and writes as many bytes, in a fresh folder and in a folder
+// that holds the previous run's outputs.
+//
+//   quorvel_ratio [--megabytes N] [--rounds N] [--threads N]
+//
+// The work happens in a scratch folder under $TMPDIR (or /tmp), removed at the end.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "copy_baseline.h"
+#include "index/final_phase.h"
+#include "realistic_data.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
+#include "workfile/build_work_file.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  std::uint64_t megabytes = 100;
+  int rounds = 5;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--megabytes" && value) {
+      options.megabytes = std::strtoull(value, nullptr, 10);
+    } else if (arg == "--rounds" && value) {
+      options.rounds = std::atoi(value);
+    } else {
+      return false;
+    }
+    ++i;
+  }
+  return options.megabytes > 0 && options.rounds > 0;
+}
+
+// Bytes this process has read through read() and pread(), from /proc/self/io.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+struct Timings {
+  std::vector<double> program;
+  std::vector<double> copy;
+};
+
+double minimum(std::vector<double> v) {
+  return *std::min_element(v.begin(), v.end());
+}
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The files a phase left in the current folder, hard links counted once.
+std::vector<OutputFile> outputsIn(const fs::path& folder, const std::vector<std::string>& inputs) {
+  std::vector<OutputFile> files;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (std::find(inputs.begin(), inputs.end(), name) != inputs.end()) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    files.push_back({name, static_cast<std::uint64_t>(info.st_size)});
+  }
+  return files;
+}
+
+// One phase of the program, run in the current folder; false when it failed.
+using Phase = std::function<bool()>;
+
+struct PhaseCase {
+  const char* label;
+  std::string input;               // the file the phase reads, in the base folder
+  std::vector<std::string> links;  // names it is given under in each run folder
+  Phase phase;
+};
+
+class Bench {
+ public:
+  Bench(fs::path base, int rounds) : base_(std::move(base)), rounds_(rounds) {}
+
+  // Fresh: a new folder for every round. Rerun: one folder, holding the
+  // outputs of the round before (and of an untimed first run).
+  bool measure(const PhaseCase& c, bool fresh, Timings& timings) {
+    fs::path folder = base_ / (fresh ? "fresh" : "rerun");
+    if (!fresh && !runIn(folder, c, nullptr)) return false;
+    for (int round = 0; round < rounds_; ++round) {
+      double elapsed = 0;
+      std::uint64_t read = 0;
+      if (!runIn(folder, c, &elapsed, &read)) return false;
+      timings.program.push_back(elapsed);
+      std::vector<OutputFile> outputs = outputsIn(folder, c.links);
+      if (fresh) fs::remove_all(folder);
+      if (!copy(c.input, read, outputs, timings)) return false;
+    }
+    if (!fresh) fs::remove_all(folder);
+    return true;
+  }
+
+ private:
+  bool runIn(const fs::path& folder, const PhaseCase& c, double* elapsed,
+             std::uint64_t* read = nullptr) {
+    std::error_code ignored;
+    fs::create_directories(folder);
+    for (const std::string& name : c.links) {
+      if (!fs::exists(folder / name)) fs::create_hard_link(base_ / c.input, folder / name);
+    }
+    fs::current_path(folder);
+    std::uint64_t readBefore = bytesReadSoFar();
+    Clock::time_point start = Clock::now();
+    bool ok = c.phase();
+    Clock::duration took = Clock::now() - start;
+    if (read) *read = bytesReadSoFar() - readBefore;
+    fs::current_path(base_);
+    if (elapsed) *elapsed = seconds(took);
+    return ok;
+  }
+
+  // Reads the input as many whole times as the phase did (rounded), and
+  // writes files of the same names and sizes in a folder of its own.
+  bool copy(const std::string& input, std::uint64_t readBytes,
+            const std::vector<OutputFile>& outputs, Timings& timings) {
+    fs::path folder = base_ / "copy";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<OutputFile> targets = outputs;
+    for (OutputFile& file : targets) file.name = (folder / file.name).string();
+    std::uint64_t size = fs::file_size(base_ / input);
+    int times = size == 0 ? 1 : static_cast<int>((readBytes + size / 2) / size);
+    Clock::time_point start = Clock::now();
+    bool ok = baseline_.run((base_ / input).string(), std::max(times, 1), targets);
+    timings.copy.push_back(seconds(Clock::now() - start));
+    fs::remove_all(folder);
+    return ok;
+  }
+
+  fs::path base_;
+  int rounds_;
+  CopyBaseline baseline_;
+};
+
+struct Row {
+  std::string label;
+  std::string folder;
+  Timings timings;
+};
+
+void printRows(const std::vector<Row>& rows) {
+  std::printf("%-14s %-6s %21s %21s %17s\n", "phase", "folder", "program ms min/median",
+              "copy ms min/median", "ratio min/median");
+  for (const Row& row : rows) {
+    const Timings& t = row.timings;
+    double pmin = minimum(t.program) * 1e3, pmed = median(t.program) * 1e3;
+    double cmin = minimum(t.copy) * 1e3, cmed = median(t.copy) * 1e3;
+    std::printf("%-14s %-6s %10.1f /%9.1f %10.1f /%9.1f %8.2f /%7.2f\n", row.label.c_str(),
+                row.folder.c_str(), pmin, pmed, cmin, cmed, pmin / cmin, pmed / cmed);
+  }
+  for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
+    double fresh = median(rows[i].timings.program);
+    double rerun = median(rows[i + 1].timings.program);
+    std::printf("%s: a rerun takes %+.1f %% against a first run (medians)\n", rows[i].label.c_str(),
+                (rerun / fresh - 1) * 100);
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: %s [--megabytes N] [--rounds N]\n", argv[0]);
+    return 2;
+  }
+  ScratchDir scratch("quorvel-ratio");
+  fs::path base = scratch.path();
+
+  GeneratedData data = writeRealisticData("data.htl", options.megabytes << 20);
+  if (data.bytes == 0) {
+    std::fprintf(stderr, "could not write the data file in %s\n", base.c_str());
+    return 1;
+  }
+  std::printf("data: %.1f MB, %llu lines (%.0f per MB), %llu entries; %d rounds\n",
+              static_cast<double>(data.bytes) / (1 << 20),
+              static_cast<unsigned long long>(data.lines),
+              static_cast<double>(data.lines) / (static_cast<double>(data.bytes) / (1 << 20)),
+              static_cast<unsigned long long>(data.entries), options.rounds);
+
+  std::int16_t keyColumn = 0;
+  auto scan = [&keyColumn] {
+    SilentRun run;
+    if (buildWorkFile(run.ctx)) return false;
+    keyColumn = run.ctx.state.keyColumn;
+    return true;
+  };
+  auto pages = [&keyColumn](std::uint16_t fileType) {
+    return [&keyColumn, fileType] {
+      SilentRun run;
+      run.ctx.settings.fileType = fileType;
+      run.ctx.state.keyColumn = keyColumn;
+      return !runFinalPhase(run.ctx);
+    };
+  };
+
+  // The sorted file, once, with the sort the program recommends.
+  fs::create_directories(base / "first");
+  fs::create_hard_link(base / "data.htl", base / "first" / "quorvel.htl");
+  fs::current_path(base / "first");
+  if (!scan()) return 1;
+  std::string sort =
+      "LC_ALL=C sort -s -k1." + std::to_string(keyColumn + 1) + " quorvel.wrk > ../sorted.wrk";
+  Clock::time_point sortStart = Clock::now();
+  if (std::system(sort.c_str()) != 0) {
+    std::fprintf(stderr, "the sort failed: %s\n", sort.c_str());
+    return 1;
+  }
+  double sortTime = seconds(Clock::now() - sortStart);
+  std::printf("work file: %.1f MB, sort column %d; %s took %.2f s\n",
+              static_cast<double>(fs::file_size("quorvel.wrk")) / (1 << 20), keyColumn + 1,
+              sort.c_str(), sortTime);
+  fs::current_path(base);
+  fs::remove_all(base / "first");
+
+  std::vector<PhaseCase> cases = {
+      {"scan", "data.htl", {"quorvel.htl"}, scan},
+      {"letter pages", "sorted.wrk", {"wrk.wrk"}, pages(1)},
+      {"large file", "sorted.wrk", {"wrk.wrk"}, pages(0)},
+  };
+  Bench bench(base, options.rounds);
+  std::vector<Row> rows;
+  for (const PhaseCase& c : cases) {
+    for (bool fresh : {true, false}) {
+      Row row{c.label, fresh ? "fresh" : "rerun", {}};
+      if (!bench.measure(c, fresh, row.timings)) {
+        std::fprintf(stderr, "%s failed in a %s folder\n", c.label, row.folder.c_str());
+        return 1;
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  printRows(rows);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory of this process: %.1f MiB\n",
+              static_cast<double>(usage.ru_maxrss) / 1024);
+  return 0;
+}
