@@ -33,21 +33,25 @@ std::string existingName(std::string_view name) {
   return findFileName(name).value_or(std::string(name));
 }
 
-bool flushBuffer(RunState& state, FileSlot& slot) {
+bool writeAll(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
-  while (done < slot.writeBuffer.size()) {
-    ssize_t n = ::write(slot.fd, slot.writeBuffer.data() + done, slot.writeBuffer.size() - done);
+  while (done < bytes.size()) {
+    ssize_t n = ::write(slot.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       slot.writeError = errno;
       state.lastError = errno;
-      slot.writeBuffer.clear();
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  slot.writeBuffer.clear();
   return true;
+}
+
+bool flushBuffer(RunState& state, FileSlot& slot) {
+  bool written = writeAll(state, slot, slot.writeBuffer);
+  slot.writeBuffer.clear();
+  return written;
 }
 
 bool openInto(RunState& state, FileSlot& slot, const std::string& name, int flags) {
@@ -153,6 +157,11 @@ void rewindFile(RunState& state, FileSlot& slot) {
 void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes) {
   if (!slot.isOpen() || slot.writeError != 0) return;
   state.lastError = 0;
+  // A block at least as large as the buffer goes out as it is.
+  if (slot.writeBuffer.empty() && bytes.size() >= kWriteBufferSize) {
+    writeAll(state, slot, bytes);
+    return;
+  }
   if (slot.writeBuffer.capacity() < kWriteBufferSize) slot.writeBuffer.reserve(kWriteBufferSize);
   while (!bytes.empty()) {
     std::size_t room = kWriteBufferSize - slot.writeBuffer.size();

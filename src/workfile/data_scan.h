@@ -2,6 +2,7 @@
 // text start of every entry line, from which the sort column follows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,6 +13,9 @@
 #include "workfile/data_format.h"
 
 namespace data_scan {
+// The scan reads the data file in blocks of this size; a line that straddles
+// two blocks is carried over whole into the next.
+inline constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 inline constexpr std::string_view kNotPresent = "QUORVEL.HTL file not present in this directory !";
 inline constexpr std::string_view kNotDataFile[2] = {
     "QUORVEL.HTL is not an VARN created HTML Data File.",

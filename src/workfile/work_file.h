@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "core/letters.h"
+#include "core/output_block.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 
@@ -19,6 +22,22 @@ PhaseResult startSecondPass(RunContext& ctx);
 // Writes one entry's work-file line. May upper-case the byte at textStart.
 // Returns false when the work file could not be written.
 bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t textStart);
+
+// The same line as writeWorkLine, appended to a block of the work file with
+// plain copies; the line itself is left as it is.
+inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
+                           std::size_t textStart, std::int16_t keyColumn) {
+  const std::size_t gap = static_cast<std::int64_t>(textStart) < keyColumn
+                              ? static_cast<std::size_t>(keyColumn) - textStart
+                              : 0;
+  const std::size_t length = line.size() + gap;
+  std::uint8_t* to = out.room(length);
+  std::memcpy(to, line.data(), textStart);
+  std::memset(to + textStart, ' ', gap);
+  to[textStart + gap] = upperAscii(line[textStart]);
+  std::memcpy(to + textStart + gap + 1, line.data() + textStart + 1, line.size() - textStart - 1);
+  out.commit(length);
+}
 
 // Closes the complete work file and reports it.
 PhaseResult finishWorkFile(RunContext& ctx);

@@ -1,0 +1,56 @@
+// A fixed block of output in front of a file slot: bytes are appended with
+// plain copies and go to the file a whole block at a time.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/file_slot.h"
+#include "core/run_state.h"
+
+class OutputBlock {
+ public:
+  static constexpr std::size_t kSize = std::size_t{256} * 1024;
+
+  OutputBlock(RunState& state, FileSlot& slot)
+      : state_(state), slot_(slot), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
+  OutputBlock(const OutputBlock&) = delete;
+  OutputBlock& operator=(const OutputBlock&) = delete;
+
+  // Room for n more bytes (n at most kSize), the block written out first when
+  // it has less; commit(k) then keeps the first k bytes written there.
+  std::uint8_t* room(std::size_t n) {
+    if (kSize - used_ < n) writeOut();
+    return bytes_.get() + used_;
+  }
+  void commit(std::size_t n) { used_ += n; }
+
+  void append(const std::uint8_t* bytes, std::size_t n) {
+    if (kSize - used_ < n) {
+      appendLong(bytes, n);
+      return;
+    }
+    std::memcpy(bytes_.get() + used_, bytes, n);
+    used_ += n;
+  }
+  void append(std::span<const std::uint8_t> bytes) { append(bytes.data(), bytes.size()); }
+  void append(std::string_view text) {
+    append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  }
+
+  // Hands the block to the slot. After a failed write the slot keeps the
+  // failure (writeError) and takes nothing more.
+  void writeOut();
+  bool failed() const { return slot_.writeError != 0; }
+
+ private:
+  void appendLong(const std::uint8_t* bytes, std::size_t n);
+
+  RunState& state_;
+  FileSlot& slot_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t used_ = 0;
+};
