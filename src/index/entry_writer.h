@@ -11,8 +11,17 @@
 #include "index/sorted_lines.h"
 #include "markup/byte_sink.h"
 
-// The rewrite of one line held whole (its LF last); dropLineEnd leaves off
-// exactly the line end, CR LF or a bare LF.
+// What of a line held whole (its LF last) goes onto the page: bytes
+// [0, html) and [from, end). dropLineEnd leaves off exactly the line end, CR
+// LF or a bare LF.
+struct EntryParts {
+  std::size_t html = 0;
+  std::size_t from = 0;
+  std::size_t end = 0;
+};
+EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd);
+
+// Writes those parts of the line.
 void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
                     ByteSink& out);
 

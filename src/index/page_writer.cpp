@@ -7,6 +7,7 @@
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/letters.h"
+#include "core/output_block.h"
 #include "index/column_split.h"
 #include "index/entry_writer.h"
 #include "markup/fragments.h"
@@ -15,22 +16,29 @@
 namespace {
 using namespace page_writer;
 
-class SlotSink final : public ByteSink {
+// The fragments and letter bars go through the same block as the entries.
+class BlockSink final : public ByteSink {
  public:
-  explicit SlotSink(RunState& state) : state_(state) {}
-  void write(std::string_view bytes) override { writeBytes(state_, state_.outputFile, bytes); }
+  explicit BlockSink(OutputBlock& out) : out_(out) {}
+  void write(std::string_view bytes) override { out_.append(bytes); }
 
  private:
-  RunState& state_;
+  OutputBlock& out_;
 };
 
 class PageWriter {
  public:
   PageWriter(RunContext& ctx, SortedLines& lines)
-      : ctx_(ctx), state_(ctx.state), settings_(ctx.settings), lines_(lines), sink_(ctx.state) {}
+      : ctx_(ctx),
+        state_(ctx.state),
+        settings_(ctx.settings),
+        lines_(lines),
+        out_(ctx.state, ctx.state.outputFile),
+        sink_(out_) {}
 
   PhaseResult run() {
     const bool letterPages = settings_.letterPages();
+    const bool dropLineEnd = settings_.compress == 2;
     state_.pageEntryCount = 0;
     if (letterPages) {
       outputName_ = kFirstPageName;
@@ -55,12 +63,19 @@ class PageWriter {
         if (auto end = changeLetter(key)) return end;
         splitColumn(state_, key, sink_);
       }
-      writeEntry(state_, settings_, lines_, sink_);
-      if (state_.outputFile.writeError != 0) return writeFailure();
+      if (lines_.whole()) {
+        std::span<const std::uint8_t> line = lines_.head();
+        EntryParts parts = entryParts(line, state_.keyColumn, dropLineEnd);
+        out_.append(line.first(parts.html));
+        out_.append(line.subspan(parts.from, parts.end - parts.from));
+      } else {
+        writeEntry(state_, settings_, lines_, sink_);
+      }
+      if (out_.failed()) return writeFailure();
     }
     if (letterPages) closeLetterPage();
     closeFile(state_, state_.inputFile);
-    closeFile(state_, state_.outputFile);
+    closePage();
     if (state_.outputFile.writeError != 0) return writeFailure();
     if (letterPages) {
       ctx_.screen.printLine("");
@@ -85,11 +100,17 @@ class PageWriter {
     key = upperAscii(key);
     if (key <= static_cast<std::uint8_t>(pageLetter()) || key > 'Z') return std::nullopt;
     closeLetterPage();
-    closeFile(state_, state_.outputFile);
+    closePage();
     if (state_.outputFile.writeError != 0) return writeFailure();
     state_.pageEntryCount = 0;
     outputName_[0] = static_cast<char>(key);
     return openLetterPage();
+  }
+
+  // Writes out what the block holds and closes the page's file.
+  void closePage() {
+    out_.writeOut();
+    closeFile(state_, state_.outputFile);
   }
 
   PhaseResult openLetterPage() {
@@ -129,7 +150,8 @@ class PageWriter {
   RunState& state_;
   const Settings& settings_;
   SortedLines& lines_;
-  SlotSink sink_;
+  OutputBlock out_;
+  BlockSink sink_;
   std::string outputName_ = kLargeFileName;
 };
 }  // namespace

@@ -6,7 +6,11 @@
 #include "core/byte_text.h"
 #include "core/file_slots.h"
 
-SortedLines::SortedLines(RunState& state) : state_(state), block_(kBlockSize), piece_(kPieceSize) {}
+SortedLines::SortedLines(RunState& state)
+    : state_(state),
+      block_(kBlockSize + kMarkSlack),
+      ends_(markWords(kBlockSize)),
+      piece_(kPieceSize) {}
 
 void SortedLines::start(std::uint64_t dataEnd) {
   dataEnd_ = dataEnd;
@@ -28,35 +32,43 @@ std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
   return got;
 }
 
+void SortedLines::markFrom(std::size_t from) {
+  // Whole words from the one that holds `from`: its earlier bytes are marked again alike.
+  std::size_t first = from / kMarkChunk * kMarkChunk;
+  markBytes(block_.data() + first, end_ - first, kLineFeed, ends_.data() + first / kMarkChunk);
+}
+
 SortedLines::Result SortedLines::readLine() {
   if (inLongLine_ && !skipRestOfLongLine()) {
     return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
-    const void* lf = std::memchr(block_.data() + begin_, kLineFeed, end_ - begin_);
-    if (lf != nullptr) {
-      std::size_t stop =
-          static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - block_.data()) + 1;
-      head_ = std::span(block_.data() + begin_, stop - begin_);
-      begin_ = stop;
+    std::size_t lf = nextMark(ends_.data(), begin_, end_);
+    if (lf < end_) {
+      head_ = std::span(block_.data() + begin_, lf + 1 - begin_);
+      begin_ = lf + 1;
       return Result::kLine;
     }
+    // The bytes left hold no LF: they move to the front, their marks all clear.
     std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    if (end_ == block_.size()) {
+    std::fill_n(ends_.begin(), markWords(end_), MarkWord{0});
+    if (end_ == kBlockSize) {
       head_ = std::span(block_.data(), end_);
       begin_ = end_ = 0;
       inLongLine_ = true;
       return Result::kLine;
     }
-    std::size_t got = readInto(std::span(block_).subspan(end_));
+    std::size_t got = readInto(std::span(block_.data() + end_, kBlockSize - end_));
     if (got == 0) {
       // Bytes after the last LF form no line.
       begin_ = end_ = 0;
       return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
     }
+    std::size_t from = end_;
     end_ += got;
+    markFrom(from);
   }
 }
 
@@ -76,6 +88,7 @@ std::span<const std::uint8_t> SortedLines::nextPiece(bool& last) {
   std::memcpy(block_.data(), piece_.data() + stop, got - stop);
   begin_ = 0;
   end_ = got - stop;
+  markFrom(0);
   inLongLine_ = false;
   last = true;
   return std::span(piece_.data(), stop);

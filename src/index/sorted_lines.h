@@ -6,11 +6,13 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_marks.h"
 #include "core/run_state.h"
 
-// Reads the lines of the file in inputFile. A line that fits the block buffer
-// (any line the work file can hold, and far longer ones) comes whole; a longer
-// line comes as its head, the first kBlockSize bytes, and then in pieces.
+// Reads the lines of the file in inputFile, the line ends of each block found
+// in one pass. A line that fits the block buffer (any line the work file can
+// hold, and far longer ones) comes whole; a longer line comes as its head,
+// the first kBlockSize bytes, and then in pieces.
 class SortedLines {
  public:
   static constexpr std::size_t kBlockSize = 1 << 20;
@@ -33,11 +35,14 @@ class SortedLines {
 
  private:
   bool skipRestOfLongLine();
+  // Marks the line ends of the block from `from` to its end.
+  void markFrom(std::size_t from);
   std::size_t readInto(std::span<std::uint8_t> into);
 
   RunState& state_;
   std::uint64_t dataEnd_ = 0;
   std::vector<std::uint8_t> block_;
+  std::vector<MarkWord> ends_;
   std::vector<std::uint8_t> piece_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
