@@ -49,9 +49,11 @@ std::optional<std::size_t> textAfterPair(const std::uint8_t* bytes, std::size_t 
                                          std::size_t pair) {
   std::size_t q = pair + 2;
   while (q < length && bytes[q] == kLess) {
-    const void* close = std::memchr(bytes + q + 1, kGreater, length - q - 1);
-    if (close == nullptr) return q;  // tag open at the line's end: it belongs to the text
-    q = static_cast<std::size_t>(static_cast<const std::uint8_t*>(close) - bytes) + 1;
+    // Tags are short: a plain loop finds their end sooner than a search call.
+    std::size_t close = q + 1;
+    while (close < length && bytes[close] != kGreater) ++close;
+    if (close == length) return q;  // tag open at the line's end: it belongs to the text
+    q = close + 1;
   }
   if (q >= length) return std::nullopt;
   return q;
