@@ -19,28 +19,15 @@ const std::string kData =
     "<a href=\"banana.htm\"><i><b>banana</b></i></a><br>\r\n<a href=\"c.htm\">cherry</a>\r\n";
 const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
 
-// The user's sort, as the shell would run it: lines ordered by their bytes
-// from the sort column on, ties in file order.
-int sortWorkFile() {
-  std::string work = readFile("quorvel.wrk");
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < work.size();) {
-    std::size_t end = work.find('\n', at);
-    lines.push_back(work.substr(at, end + 1 - at));
-    at = end + 1;
-  }
-  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-    return a.substr(27) < b.substr(27);
-  });
-  std::string sorted;
-  for (const std::string& line : lines) sorted += line;
-  writeFile("wrk.wrk", sorted);
+// The shell of these runs: the user sorts on the data's sort column.
+int sortInTheShell() {
+  sortWorkFile(28);
   return 0;
 }
 
 class RunSequence : public InTempDir {
  protected:
-  RunOutcome run(std::deque<KeyCode> keys, std::function<int()> shell = sortWorkFile) {
+  RunOutcome run(std::deque<KeyCode> keys, std::function<int()> shell = sortInTheShell) {
     TestRun t;
     t.console.keys = std::move(keys);
     t.console.shell = std::move(shell);
@@ -93,12 +80,12 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, RunStops,
-    ::testing::Values(StopCase{"NoDataFile", [] {}, sortWorkFile, RunOutcome::kDataFileMissing},
-                      StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
-                               RunOutcome::kNotDataFile},
+    ::testing::Values(StopCase{"NoDataFile", [] {}, sortInTheShell, RunOutcome::kDataFileMissing},
+                      StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); },
+                               sortInTheShell, RunOutcome::kNotDataFile},
                       StopCase{"Compressed",
                                [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                               sortWorkFile, RunOutcome::kCompressed},
+                               sortInTheShell, RunOutcome::kCompressed},
                       StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); },
                                [] { return 0; }, RunOutcome::kSortedFileMissing},
                       StopCase{"WorkFileCannotBeCreated",
@@ -106,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  writeFile("quorvel.htl", kData);
                                  ::mkdir("quorvel.wrk", 0755);
                                },
-                               sortWorkFile, RunOutcome::kFileFailure}),
+                               sortInTheShell, RunOutcome::kFileFailure}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {
@@ -189,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
                                            CursorCase{"CompletedLetterPages",
                                                       kData,
                                                       {keys::kF3, keys::kF10},
-                                                      sortWorkFile,
+                                                      sortInTheShell,
                                                       RunOutcome::kCompleted,
                                                       16,
                                                       "All index HTML files created. Thank you.",
@@ -197,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
                                            CursorCase{"EscapeBeforeTheShell",
                                                       kData,
                                                       {keys::kEscape},
-                                                      sortWorkFile,
+                                                      sortInTheShell,
                                                       RunOutcome::kQuit,
                                                       10,
                                                       "QUIT requested.... No action taken.",
@@ -206,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
                                                "NoDataFileBeforeTheShell",
                                                "",
                                                {keys::kF10},
-                                               sortWorkFile,
+                                               sortInTheShell,
                                                RunOutcome::kDataFileMissing,
                                                11,
                                                "QUORVEL.HTL file not present in this directory !",
@@ -220,7 +207,7 @@ TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   std::vector<std::string> atShell;
   t.console.shell = [&] {
     atShell = screenRows(t.screen.grid());
-    return sortWorkFile();
+    return sortInTheShell();
   };
   EXPECT_EQ(runQuorvel(t.ctx), RunOutcome::kCompleted);
   EXPECT_EQ(atShell[10], "working out longest line and formatting ready for sort.");
