@@ -19,6 +19,14 @@ const std::string kData =
     "<a href=\"banana.htm\"><i><b>banana</b></i></a><br>\r\n<a href=\"c.htm\">cherry</a>\r\n";
 const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
 
+// A completed run and the user's Esc exit 0; every failure exits 1.
+static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::kQuit) == 0);
+static_assert(exitStatus(RunOutcome::kDataFileMissing) == 1 &&
+              exitStatus(RunOutcome::kNotDataFile) == 1 &&
+              exitStatus(RunOutcome::kCompressed) == 1 &&
+              exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
+              exitStatus(RunOutcome::kFileFailure) == 1);
+
 // The shell of these runs: the user sorts on the data's sort column.
 int sortInTheShell() {
   sortWorkFile(28);
@@ -43,7 +51,6 @@ class RunSequence : public InTempDir {
 TEST_F(RunSequence, CompletedRunWritesPagesAndSettings) {
   writeFile("quorvel.htl", kData);
   EXPECT_EQ(run({keys::kF3, keys::kF10}), RunOutcome::kCompleted);
-  EXPECT_EQ(exitStatus(RunOutcome::kCompleted), 0);
   EXPECT_TRUE(fileExists("A.htm"));
   EXPECT_TRUE(fileExists("B.htm"));
   EXPECT_TRUE(fileExists("C.htm"));
@@ -100,7 +107,6 @@ TEST_F(RunSequence, EscapeTouchesNoFile) {
   writeFile("quorvel.cfg", kStoredSettings);
   writeFile("quorvel.htl", kData);
   EXPECT_EQ(run({keys::kF9, keys::kEscape}), RunOutcome::kQuit);
-  EXPECT_EQ(exitStatus(RunOutcome::kQuit), 0);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
   EXPECT_FALSE(fileExists("quorvel.wrk"));
   EXPECT_EQ(shellRuns, 0);
