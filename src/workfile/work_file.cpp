@@ -1,5 +1,7 @@
 #include "workfile/work_file.h"
 
+#include <unistd.h>
+
 #include <array>
 
 #include "core/file_failure.h"
@@ -52,4 +54,11 @@ PhaseResult finishWorkFile(RunContext& ctx) {
   }
   ctx.screen.printLine(kWorkFileCreated);
   return std::nullopt;
+}
+
+void discardWorkFile(RunContext& ctx) {
+  RunState& state = ctx.state;
+  if (!state.outputFile.isOpen()) return;
+  closeFile(state, state.outputFile);
+  ::unlink(state.outputFile.name.c_str());
 }

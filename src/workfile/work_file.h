@@ -22,3 +22,7 @@ bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t te
 
 // Closes the complete work file and reports it.
 PhaseResult finishWorkFile(RunContext& ctx);
+
+// The one place a work file being written is given up: it is closed and
+// removed, so that no partial quorvel.wrk is left for a sort.
+void discardWorkFile(RunContext& ctx);

@@ -1,5 +1,6 @@
 #include "support/file_helpers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -20,4 +21,13 @@ std::string readFile(const std::string& name) {
 bool fileExists(const std::string& name) {
   struct stat info {};
   return ::lstat(name.c_str(), &info) == 0;
+}
+
+void setModifiedTime(const std::string& name, FileTime time) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {time.seconds, time.nanoseconds}};
+  ::utimensat(AT_FDCWD, name.c_str(), times, 0);
+}
+
+FileTime modifiedTime(const std::string& name) {
+  return stampOfName(name).value_or(FileStamp{}).modified;
 }

@@ -4,7 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_stamp.h"
+
 void writeFile(const std::string& name, std::string_view bytes);
 std::string readFile(const std::string& name);
 // Whether anything (a file, a folder, a dangling link) has that name.
 bool fileExists(const std::string& name);
+// Sets the file's modification time, as another program or an earlier day left it.
+void setModifiedTime(const std::string& name, FileTime time);
+// The file's modification time (zero when there is no such file).
+FileTime modifiedTime(const std::string& name);
