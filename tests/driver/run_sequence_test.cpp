@@ -17,6 +17,13 @@ namespace {
 const std::string kData =
     "<html>\r\n<a href=\"apple.htm\"><b>apple pie</b></a><br>\r\n"
     "<a href=\"banana.htm\"><i><b>banana</b></i></a><br>\r\n<a href=\"c.htm\">cherry</a>\r\n";
+// A sorted file left from a run an hour before this one.
+void writeOldSortedFile() {
+  writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
+  FileTime now = modifiedTime("wrk.wrk");
+  setModifiedTime("wrk.wrk", {now.seconds - 3600, now.nanoseconds});
+}
+
 const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
 
 // A completed run and the user's Esc exit 0; every failure exits 1.
@@ -87,20 +94,47 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, RunStops,
-    ::testing::Values(StopCase{"NoDataFile", [] {}, sortInTheShell, RunOutcome::kDataFileMissing},
-                      StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); },
-                               sortInTheShell, RunOutcome::kNotDataFile},
-                      StopCase{"Compressed",
-                               [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                               sortInTheShell, RunOutcome::kCompressed},
-                      StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); },
-                               [] { return 0; }, RunOutcome::kSortedFileMissing},
-                      StopCase{"WorkFileCannotBeCreated",
-                               [] {
-                                 writeFile("quorvel.htl", kData);
-                                 ::mkdir("quorvel.wrk", 0755);
-                               },
-                               sortInTheShell, RunOutcome::kFileFailure}),
+    ::testing::Values(
+        StopCase{"NoDataFile", [] {}, sortInTheShell, RunOutcome::kDataFileMissing},
+        StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortInTheShell,
+                 RunOutcome::kNotDataFile},
+        StopCase{"Compressed", [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
+                 sortInTheShell, RunOutcome::kCompressed},
+        StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); }, [] { return 0; },
+                 RunOutcome::kSortedFileMissing},
+        StopCase{"OldSortedFile",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   writeOldSortedFile();
+                 },
+                 [] { return 0; }, RunOutcome::kSortedFileRejected},
+        StopCase{"NoEntriesAndAnOldSortedFile",
+                 [] {
+                   writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
+                   writeOldSortedFile();
+                 },
+                 [] { return 0; }, RunOutcome::kSortedFileRejected},
+        StopCase{"DosSortLineMadeAnEmptyFile", [] { writeFile("quorvel.htl", kData); },
+                 [] {
+                   writeFile("WRK.WRK", "");
+                   return 127;
+                 },
+                 RunOutcome::kSortedFileRejected},
+        StopCase{"SortedInReverse", [] { writeFile("quorvel.htl", kData); },
+                 [] {
+                   sortInTheShell();
+                   std::string sorted = readFile("wrk.wrk");
+                   std::string cherry = sorted.substr(sorted.rfind("<a"));
+                   writeFile("wrk.wrk", cherry + sorted.substr(0, sorted.size() - cherry.size()));
+                   return 0;
+                 },
+                 RunOutcome::kSortedFileRejected},
+        StopCase{"WorkFileCannotBeCreated",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   ::mkdir("quorvel.wrk", 0755);
+                 },
+                 sortInTheShell, RunOutcome::kFileFailure}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {
@@ -112,17 +146,22 @@ TEST_F(RunSequence, EscapeTouchesNoFile) {
   EXPECT_EQ(shellRuns, 0);
 }
 
-TEST_F(RunSequence, ShellThatCannotStartUsesAnEarlierSortedFile) {
+TEST_F(RunSequence, ShellThatCannotStartMeetsTheEarlierSortedFileAndStops) {
   writeFile("quorvel.htl", kData);
-  writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunOutcome::kCompleted);
-  EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\"> Old entry</a>\r\n");
+  writeOldSortedFile();
+  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunOutcome::kSortedFileRejected);
+  EXPECT_EQ(rows[14], "wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy.");
+  EXPECT_FALSE(fileExists("quorvel.htm"));
 }
 
-TEST_F(RunSequence, NoEntriesAndAnOldSortedFileWritesItsLinesWhole) {
+TEST_F(RunSequence, NoEntriesAndAForeignSortedFileWritesItsLinesWhole) {
   writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
-  writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return 0; }), RunOutcome::kCompleted);
+  EXPECT_EQ(run({keys::kF10},
+                [] {
+                  writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
+                  return 0;
+                }),
+            RunOutcome::kCompleted);
   EXPECT_EQ(rows[16], "QUORVEL.HTM created....Thank you.");
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
 }

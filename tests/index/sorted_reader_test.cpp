@@ -109,7 +109,7 @@ LetterTally countOf(const std::string& content, std::int16_t keyColumn,
   run.ctx.settings.fileType = fileType;
   SortedLines lines(run.ctx.state);
   EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
-  EXPECT_FALSE(countLetters(run.ctx, lines).has_value());
+  EXPECT_FALSE(surveySortedFile(run.ctx, lines).has_value());
   // The file is ready again from its first line.
   EXPECT_EQ(lines.readLine(), content.find('\n') == std::string::npos ? SortedLines::Result::kEnd
                                                                       : SortedLines::Result::kLine);

@@ -1,5 +1,6 @@
 #include "support/file_helpers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -40,4 +41,13 @@ void sortWorkFile(int sortColumn) {
   std::string sorted;
   for (const std::string& line : lines) sorted += line;
   writeFile("wrk.wrk", sorted);
+}
+
+void setModifiedTime(const std::string& name, FileTime time) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {time.seconds, time.nanoseconds}};
+  ::utimensat(AT_FDCWD, name.c_str(), times, 0);
+}
+
+FileTime modifiedTime(const std::string& name) {
+  return stampOfName(name).value_or(FileStamp{}).modified;
 }

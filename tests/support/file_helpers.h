@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_stamp.h"
+
 void writeFile(const std::string& name, std::string_view bytes);
 std::string readFile(const std::string& name);
 // Whether anything (a file, a folder, a dangling link) has that name.
@@ -13,3 +15,7 @@ bool fileExists(const std::string& name);
 // bytes from sortColumn (counted from 1) on, tied lines in file order, written
 // to wrk.wrk.
 void sortWorkFile(int sortColumn);
+// Sets the file's modification time, as another program or an earlier day left it.
+void setModifiedTime(const std::string& name, FileTime time);
+// The file's modification time (zero when there is no such file).
+FileTime modifiedTime(const std::string& name);
