@@ -7,8 +7,10 @@
 #include "core/byte_marks.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/file_stamp.h"
 #include "core/output_block.h"
 #include "core/screen_rows.h"
+#include "core/stop_line.h"
 #include "workfile/work_file.h"
 
 namespace {
@@ -120,6 +122,28 @@ RunOutcome stopNotDataFile(RunContext& ctx) {
   return RunOutcome::kNotDataFile;
 }
 
+RunOutcome stopDataFileChanged(RunContext& ctx) {
+  discardWorkFile(ctx);
+  printStopLine(ctx.screen, data_scan::kChangedDuringScan);
+  return RunOutcome::kDataFileChanged;
+}
+
+// The file open for the pass is the one pass 1 saw, as pass 1 saw it.
+bool heldStill(const RunState& state) {
+  return stampOf(state.inputFile) == state.dataFileStamp;
+}
+
+// Closes the data file at the normal end of a pass; pass 2 must end as it
+// began, and with the sort column that pass 1 found (keyColumn + 1).
+PhaseResult endPass(RunContext& ctx) {
+  RunState& state = ctx.state;
+  const bool changed =
+      state.secondPass && (!heldStill(state) || state.sortColumn != state.keyColumn + 1);
+  closeFile(state, state.inputFile);
+  if (changed) return stopDataFileChanged(ctx);
+  return std::nullopt;
+}
+
 RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
   for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
@@ -150,6 +174,12 @@ PhaseResult scanDataFile(RunContext& ctx) {
     ctx.screen.printLine(data_scan::kNotPresent);
     return RunOutcome::kDataFileMissing;
   }
+  if (!state.secondPass) {
+    state.dataFileStamp = stampOf(state.inputFile);
+  } else if (!heldStill(state)) {
+    closeFile(state, state.inputFile);
+    return stopDataFileChanged(ctx);
+  }
   state.bytesRead = 0;
   state.sortColumn = 0;
   // The first byte is read whatever the size says.
@@ -178,6 +208,7 @@ PhaseResult scanDataFile(RunContext& ctx) {
         [&](std::span<std::uint8_t> line, std::size_t textStart) {
           widen(textStart);
           appendWorkLine(out, line, textStart, keyColumn);
+          ++state.workLinesWritten;
           return !out.failed();
         },
         state.bytesRead);
@@ -198,6 +229,5 @@ PhaseResult scanDataFile(RunContext& ctx) {
       return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                                state.outputFile.writeError);
   }
-  closeFile(state, state.inputFile);
-  return std::nullopt;
+  return endPass(ctx);
 }

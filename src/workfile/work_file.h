@@ -39,5 +39,9 @@ inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
   out.commit(length);
 }
 
-// Closes the complete work file and reports it.
+// Closes the complete work file, records when it was completed and reports it.
 PhaseResult finishWorkFile(RunContext& ctx);
+
+// The one place a work file being written is given up: it is closed and
+// removed, so that no partial quorvel.wrk is left for a sort.
+void discardWorkFile(RunContext& ctx);

@@ -11,7 +11,7 @@ VERSION=$(sed -n 's/^project(quorvel VERSION \([0-9][0-9.]*\).*/\1/p' "$HERE/../
 run_args() {
   rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
-  cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+  cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
   printf '\x0a\x00\x00\x00\x01\x00\x00\x00\x00\x00' > "$WORK/run/quorvel.cfg"
   (cd "$WORK/run" && ls -lA --time-style=full-iso) > "$WORK/before"
   STATUS=0
