@@ -6,6 +6,8 @@
 //
 //   quorvel_ratio [--megabytes N] [--rounds N] [--threads N]
 //
+// --threads N runs the phases on N threads (1 to 4) whatever the input's
+// size; without it they take what the machine and the input give them.
 // The work happens in a scratch folder under $TMPDIR (or /tmp), removed at the end.
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,10 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "copy_baseline.h"
+#include "core/parallelism.h"
 #include "index/final_phase.h"
 #include "realistic_data.h"
 #include "support/run_harness.h"
@@ -36,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   std::uint64_t megabytes = 100;
   int rounds = 5;
+  Parallelism parallelism;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -46,6 +51,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.megabytes = std::strtoull(value, nullptr, 10);
     } else if (arg == "--rounds" && value) {
       options.rounds = std::atoi(value);
+    } else if (arg == "--threads" && value) {
+      std::optional<Parallelism> forced = forcedParallelism(value);
+      if (!forced) return false;
+      options.parallelism = *forced;
     } else {
       return false;
     }
@@ -202,7 +211,7 @@ void printRows(const std::vector<Row>& rows) {
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--megabytes N] [--rounds N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--megabytes N] [--rounds N] [--threads 1-4]\n", argv[0]);
     return 2;
   }
   ScratchDir scratch("quorvel-ratio");
@@ -213,22 +222,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not write the data file in %s\n", base.c_str());
     return 1;
   }
-  std::printf("data: %.1f MB, %llu lines (%.0f per MB), %llu entries; %d rounds\n",
-              static_cast<double>(data.bytes) / (1 << 20),
-              static_cast<unsigned long long>(data.lines),
-              static_cast<double>(data.lines) / (static_cast<double>(data.bytes) / (1 << 20)),
-              static_cast<unsigned long long>(data.entries), options.rounds);
+  unsigned threads = threadsFor(options.parallelism, data.bytes);
+  std::printf(
+      "data: %.1f MB, %llu lines (%.0f per MB), %llu entries; %d rounds, %u thread%s (%u cores)\n",
+      static_cast<double>(data.bytes) / (1 << 20), static_cast<unsigned long long>(data.lines),
+      static_cast<double>(data.lines) / (static_cast<double>(data.bytes) / (1 << 20)),
+      static_cast<unsigned long long>(data.entries), options.rounds, threads,
+      threads == 1 ? "" : "s", usableCores());
 
   std::int16_t keyColumn = 0;
-  auto scan = [&keyColumn] {
+  const Parallelism parallelism = options.parallelism;
+  auto scan = [&keyColumn, parallelism] {
     SilentRun run;
+    run.ctx.state.parallelism = parallelism;
     if (buildWorkFile(run.ctx)) return false;
     keyColumn = run.ctx.state.keyColumn;
     return true;
   };
-  auto pages = [&keyColumn](std::uint16_t fileType) {
-    return [&keyColumn, fileType] {
+  auto pages = [&keyColumn, parallelism](std::uint16_t fileType) {
+    return [&keyColumn, fileType, parallelism] {
       SilentRun run;
+      run.ctx.state.parallelism = parallelism;
       run.ctx.settings.fileType = fileType;
       run.ctx.state.keyColumn = keyColumn;
       return !runFinalPhase(run.ctx);

@@ -196,3 +196,21 @@ std::size_t readBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
     return n < 0 ? 0 : static_cast<std::size_t>(n);
   }
 }
+
+void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes) {
+  if (!slot.isOpen() || slot.writeError != 0) return;
+  state.lastError = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(slot.fd, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      slot.writeError = errno;
+      state.lastError = errno;
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}

@@ -50,5 +50,11 @@ void rewindFile(RunState& state, FileSlot& slot);
 void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes);
 void writeBytes(RunState& state, FileSlot& slot, std::string_view text);
 
+// Writes all of bytes at offset, past the slot's buffer and without moving
+// the file position, so that threads can each write their part of one file.
+// A failure is kept in slot.writeError, as writeBytes keeps it.
+void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes);
+
 // Writes out what is buffered and closes the file.
 void closeFile(RunState& state, FileSlot& slot);

@@ -3,14 +3,23 @@
 #include "core/file_slots.h"
 
 void OutputBlock::writeOut() {
-  if (used_ > 0) writeBytes(state_, slot_, std::span<const std::uint8_t>(bytes_.get(), used_));
+  if (used_ > 0) put(std::span<const std::uint8_t>(bytes_.get(), used_));
   used_ = 0;
+}
+
+void OutputBlock::put(std::span<const std::uint8_t> bytes) {
+  if (offset_) {
+    writeBytesAt(state_, slot_, *offset_, bytes);
+    *offset_ += bytes.size();
+  } else {
+    writeBytes(state_, slot_, bytes);
+  }
 }
 
 void OutputBlock::appendLong(const std::uint8_t* bytes, std::size_t n) {
   writeOut();
   if (n >= kSize) {
-    writeBytes(state_, slot_, std::span<const std::uint8_t>(bytes, n));
+    put(std::span<const std::uint8_t>(bytes, n));
     return;
   }
   std::memcpy(bytes_.get(), bytes, n);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,11 @@ class OutputBlock {
 
   OutputBlock(RunState& state, FileSlot& slot)
       : state_(state), slot_(slot), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
+  // A block that writes its bytes into the file from `offset` on, beside
+  // other threads writing other parts of the same file.
+  OutputBlock(RunState& state, FileSlot& slot, std::uint64_t offset) : OutputBlock(state, slot) {
+    offset_ = offset;
+  }
   OutputBlock(const OutputBlock&) = delete;
   OutputBlock& operator=(const OutputBlock&) = delete;
 
@@ -45,12 +51,15 @@ class OutputBlock {
   // failure (writeError) and takes nothing more.
   void writeOut();
   bool failed() const { return slot_.writeError != 0; }
+  int writeError() const { return slot_.writeError; }
 
  private:
   void appendLong(const std::uint8_t* bytes, std::size_t n);
+  void put(std::span<const std::uint8_t> bytes);
 
   RunState& state_;
   FileSlot& slot_;
   std::unique_ptr<std::uint8_t[]> bytes_;
   std::size_t used_ = 0;
+  std::optional<std::uint64_t> offset_;
 };

@@ -5,12 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/file_slot.h"
 #include "core/file_stamp.h"
 #include "core/letters.h"
+#include "core/parallelism.h"
 
 inline constexpr std::size_t kLineBufferSize = 1128;
+
+// What pass 1 found in one line-aligned range of quorvel.htl, from which pass
+// 2 knows where in quorvel.wrk that range's lines go: each entry of n bytes
+// with text start t becomes a work line of n + keyColumn - t bytes.
+struct DataRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint64_t entries = 0;
+  std::uint64_t entryBytes = 0;    // the entry lines, line ends included
+  std::uint64_t textStartSum = 0;  // their text starts added up
+  bool operator==(const DataRange&) const = default;
+};
 
 struct RunState {
   int lastError = 0;  // errno of the last file or program call, 0 on success
@@ -22,6 +36,10 @@ struct RunState {
   bool secondPass = false;
   std::int16_t sortColumn = 0;
   std::int16_t keyColumn = 0;
+  // Threads for the scan and the pages (tests and benchmarks set it).
+  Parallelism parallelism;
+  // The ranges pass 1 scanned on threads of their own; empty for one thread.
+  std::vector<DataRange> dataRanges;
   // quorvel.htl as pass 1 opened it; pass 2 must find it the same.
   std::optional<FileStamp> dataFileStamp;
   // Entries pass 2 wrote into quorvel.wrk.

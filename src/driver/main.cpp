@@ -1,11 +1,13 @@
 // Start-up: takes over the terminal, runs the phases and ends the run.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/folder_lock.h"
+#include "core/parallelism.h"
 #include "driver/end_run.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
@@ -56,5 +58,8 @@ int main(int argc, char** argv) {
   }
   TextScreen screen(*terminal);
   RunContext ctx{Settings{}, RunState{}, screen};
+  if (auto forced = forcedParallelism(std::getenv(kThreadsVariable))) {
+    ctx.state.parallelism = *forced;
+  }
   return endRun(ctx, runQuorvel(ctx));
 }

@@ -2,118 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <iterator>
+#include <vector>
 
-#include "core/byte_marks.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/file_stamp.h"
+#include "core/line_ranges.h"
 #include "core/output_block.h"
+#include "core/parallelism.h"
 #include "core/screen_rows.h"
 #include "core/stop_line.h"
+#include "workfile/range_scan.h"
 #include "workfile/work_file.h"
 
 namespace {
 using namespace data_format;
-
-using data_scan::kReadBlock;
-// Room in front of a block for the unfinished line carried over from the
-// block before it, so that every complete line lies whole in one place.
-constexpr std::size_t kCarryRoom = 1024;
-static_assert(kCarryRoom >= kLongestDataLine && kCarryRoom % kMarkChunk == 0);
-
-// A read block with the carried line in front of it, and the marks of both:
-// line ends and `">` pairs.
-class ScanBuffer {
- public:
-  static constexpr std::size_t kBytes = kCarryRoom + kReadBlock;
-
-  ScanBuffer()
-      : bytes_(std::make_unique<std::uint8_t[]>(kBytes + kMarkSlack)),
-        ends_(std::make_unique_for_overwrite<MarkWord[]>(markWords(kBytes))),
-        pairs_(std::make_unique_for_overwrite<MarkWord[]>(markWords(kBytes))) {}
-
-  std::uint8_t* block() { return bytes_.get() + kCarryRoom; }
-  MarkWord* ends() { return ends_.get(); }
-  MarkWord* pairs() { return pairs_.get(); }
-
- private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::unique_ptr<MarkWord[]> ends_;
-  std::unique_ptr<MarkWord[]> pairs_;
-};
-
-enum class ScanStop { kEnd, kNotDataFile, kCompressed, kReadError, kWriteError };
-
-// Where the text starts after the `">` whose quote stands at `pair`: the
-// tags that follow directly are skipped. nullopt only for a line without its LF.
-std::optional<std::size_t> textAfterPair(const std::uint8_t* bytes, std::size_t length,
-                                         std::size_t pair) {
-  std::size_t q = pair + 2;
-  while (q < length && bytes[q] == kLess) {
-    // Tags are short: a plain loop finds their end sooner than a search call.
-    std::size_t close = q + 1;
-    while (close < length && bytes[close] != kGreater) ++close;
-    if (close == length) return q;  // tag open at the line's end: it belongs to the text
-    q = close + 1;
-  }
-  if (q >= length) return std::nullopt;
-  return q;
-}
-
-// The text start of a complete line whose first `">` has its quote at
-// `pair`. The search for the pair steps over the byte after every quote, so
-// that first `">` counts only when the run of quotes it ends is odd.
-std::optional<std::size_t> textStartFrom(std::span<const std::uint8_t> line, std::size_t pair) {
-  std::size_t run = 1;
-  while (run <= pair && line[pair - run] == kQuote) ++run;
-  if (run % 2 == 0) return findTextStart(line);
-  return textAfterPair(line.data(), line.size(), pair);
-}
-
-// Reads [0, end) of the file in slot, block by block, and hands every
-// complete line that has a text start to onEntry(line, textStart), in file
-// order, where it lies in the block. onEntry returns false to stop for a
-// failed write. `consumed` ends as the count of bytes read.
-template <class OnEntry>
-ScanStop scanLines(RunState& state, FileSlot& slot, std::uint64_t end, ScanBuffer& buffer,
-                   OnEntry&& onEntry, std::uint64_t& consumed) {
-  std::uint8_t* const block = buffer.block();
-  std::size_t carried = 0;
-  std::uint64_t offset = 0;
-  while (offset < end) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, end - offset));
-    std::size_t got = readBytesAt(state, slot, offset, std::span(block, want));
-    if (got == 0) {
-      if (state.lastError != 0) return ScanStop::kReadError;
-      if (offset == 0) return ScanStop::kNotDataFile;  // an empty file
-      break;  // the file became shorter than its size: it ends here
-    }
-    if (offset == 0 && block[0] != kLess) return ScanStop::kNotDataFile;
-    offset += got;
-    consumed = offset;
-    std::uint8_t* bytes = block - carried;
-    const std::size_t size = carried + got;
-    markBytesAndPairs(bytes, size, kLineFeed, kQuote, kGreater, buffer.ends(), buffer.pairs());
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t lf = nextMark(buffer.ends(), start, size);
-      if (lf == size) break;
-      if (lf - start >= kLongestDataLine) return ScanStop::kCompressed;
-      std::size_t pair = nextMark(buffer.pairs(), start, lf);
-      if (pair != lf) {
-        std::span<std::uint8_t> line(bytes + start, lf + 1 - start);
-        std::optional<std::size_t> textStart = textStartFrom(line, pair - start);
-        if (textStart && !onEntry(line, *textStart)) return ScanStop::kWriteError;
-      }
-      start = lf + 1;
-    }
-    carried = size - start;
-    if (carried >= kLongestDataLine) return ScanStop::kCompressed;
-    std::memmove(block - carried, bytes + start, carried);
-  }
-  return ScanStop::kEnd;  // an unfinished last line is dropped
-}
 
 RunOutcome stopNotDataFile(RunContext& ctx) {
   ctx.screen.beep();
@@ -149,7 +53,88 @@ RunOutcome stopCompressed(RunContext& ctx) {
   for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
   return RunOutcome::kCompressed;
 }
+
+// A thread's own view of the run's two files: the same open files, its own
+// errors, never closed by it.
+RunState sharingFiles(const RunState& state) {
+  RunState own;
+  own.inputFile.fd = state.inputFile.fd;
+  own.inputFile.name = state.inputFile.name;
+  own.outputFile.fd = state.outputFile.fd;
+  own.outputFile.name = state.outputFile.name;
+  return own;
+}
+
+// Where each range's work lines begin in quorvel.wrk: every entry of n bytes
+// with text start t gives n + keyColumn - t bytes.
+std::vector<std::uint64_t> workFileOffsets(const std::vector<DataRange>& ranges,
+                                           std::int16_t keyColumn) {
+  std::vector<std::uint64_t> offsets;
+  std::uint64_t at = 0;
+  for (const DataRange& range : ranges) {
+    offsets.push_back(at);
+    at += range.entryBytes + range.entries * static_cast<std::uint64_t>(keyColumn) -
+          range.textStartSum;
+  }
+  return offsets;
+}
+
+// Pass 1 or 2 over [0, end) on the threads the file's size is worth, range by
+// range in file order; one range on the calling thread for a small file.
+std::vector<RangeScan> scanPass(RunState& state, std::uint64_t end) {
+  std::vector<LineRange> ranges;
+  if (!state.secondPass) {
+    unsigned threads = threadsFor(state.parallelism, end);
+    ranges = threads > 1 ? lineRanges(state, state.inputFile, end, threads, kLongestDataLine)
+                         : std::vector<LineRange>{{0, end}};
+  } else if (state.dataRanges.empty()) {
+    ranges = {{0, end}};
+  } else {
+    std::transform(state.dataRanges.begin(), state.dataRanges.end(), std::back_inserter(ranges),
+                   [](const DataRange& range) {
+                     return LineRange{range.begin, range.end};
+                   });
+  }
+  std::vector<RangeScan> scans(ranges.size());
+  if (ranges.size() == 1) {
+    if (!state.secondPass) {
+      scans[0] = surveyRange(state, state.inputFile, ranges[0]);
+    } else {
+      OutputBlock out(state, state.outputFile);
+      scans[0] = writeRange(state, state.inputFile, ranges[0], out, state.keyColumn);
+    }
+    return scans;
+  }
+  const std::vector<std::uint64_t> offsets =
+      state.secondPass ? workFileOffsets(state.dataRanges, state.keyColumn)
+                       : std::vector<std::uint64_t>{};
+  runJobs(static_cast<unsigned>(ranges.size()), [&](unsigned i) {
+    RunState own = sharingFiles(state);
+    if (!state.secondPass) {
+      scans[i] = surveyRange(own, own.inputFile, ranges[i]);
+    } else {
+      OutputBlock out(own, own.outputFile, offsets[i]);
+      scans[i] = writeRange(own, own.inputFile, ranges[i], out, state.keyColumn);
+    }
+  });
+  return scans;
+}
 }  // namespace
+
+std::optional<std::size_t> textAfterPair(std::span<const std::uint8_t> line, std::size_t pair) {
+  const std::uint8_t* bytes = line.data();
+  const std::size_t length = line.size();
+  std::size_t q = pair + 2;
+  while (q < length && bytes[q] == kLess) {
+    // Tags are short: a plain loop finds their end sooner than a search call.
+    std::size_t close = q + 1;
+    while (close < length && bytes[close] != kGreater) ++close;
+    if (close == length) return q;  // tag open at the line's end: it belongs to the text
+    q = close + 1;
+  }
+  if (q >= length) return std::nullopt;  // only for a line without its LF
+  return q;
+}
 
 std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line) {
   const std::uint8_t* bytes = line.data();
@@ -162,7 +147,7 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line) {
     if (i + 1 < length && bytes[i + 1] == kGreater) break;
     i += 2;  // the byte after the quote is not examined
   }
-  return textAfterPair(bytes, length, i);
+  return textAfterPair(line, i);
 }
 
 PhaseResult scanDataFile(RunContext& ctx) {
@@ -184,50 +169,39 @@ PhaseResult scanDataFile(RunContext& ctx) {
   state.sortColumn = 0;
   // The first byte is read whatever the size says.
   const std::uint64_t end = std::max<std::uint64_t>(state.fileSize, 1);
-  ScanBuffer buffer;
-  std::int16_t sortColumn = 0;
-  auto widen = [&sortColumn](std::size_t textStart) {
-    if (static_cast<std::int64_t>(textStart) >= sortColumn) {
-      sortColumn = static_cast<std::int16_t>(textStart + 1);
+  std::vector<RangeScan> scans = scanPass(state, end);
+  const bool threaded = scans.size() > 1;
+  // The ranges in file order: the first that stopped is the file's stop.
+  for (std::size_t i = 0; i < scans.size(); ++i) {
+    const RangeScan& scan = scans[i];
+    state.bytesRead += scan.bytesRead;
+    state.sortColumn = std::max(state.sortColumn, scan.sortColumn);
+    if (state.secondPass) state.workLinesWritten += scan.found.entries;
+    switch (scan.stop) {
+      case ScanStop::kEnd:
+        break;
+      case ScanStop::kNotDataFile:
+        return stopNotDataFile(ctx);
+      case ScanStop::kCompressed:
+        return stopCompressed(ctx);
+      case ScanStop::kReadError:
+        state.lastError = scan.error;
+        return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, scan.error);
+      case ScanStop::kWriteError:
+        state.outputFile.writeError = scan.error;
+        return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name, scan.error);
     }
-  };
-  ScanStop stop = ScanStop::kEnd;
-  if (!state.secondPass) {
-    stop = scanLines(
-        state, state.inputFile, end, buffer,
-        [&widen](std::span<std::uint8_t>, std::size_t textStart) {
-          widen(textStart);
-          return true;
-        },
-        state.bytesRead);
-  } else {
-    OutputBlock out(state, state.outputFile);
-    const std::int16_t keyColumn = state.keyColumn;
-    stop = scanLines(
-        state, state.inputFile, end, buffer,
-        [&](std::span<std::uint8_t> line, std::size_t textStart) {
-          widen(textStart);
-          appendWorkLine(out, line, textStart, keyColumn);
-          ++state.workLinesWritten;
-          return !out.failed();
-        },
-        state.bytesRead);
-    out.writeOut();
-    if (stop == ScanStop::kEnd && out.failed()) stop = ScanStop::kWriteError;
+    // Pass 2 wrote the range where pass 1's count of it put it.
+    if (threaded && state.secondPass && scan.found != state.dataRanges[i]) {
+      closeFile(state, state.inputFile);
+      return stopDataFileChanged(ctx);
+    }
   }
-  state.sortColumn = sortColumn;
-  switch (stop) {
-    case ScanStop::kEnd:
-      break;
-    case ScanStop::kNotDataFile:
-      return stopNotDataFile(ctx);
-    case ScanStop::kCompressed:
-      return stopCompressed(ctx);
-    case ScanStop::kReadError:
-      return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
-    case ScanStop::kWriteError:
-      return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
-                               state.outputFile.writeError);
+  if (!state.secondPass) {
+    state.dataRanges.clear();
+    if (threaded) {
+      for (const RangeScan& scan : scans) state.dataRanges.push_back(scan.found);
+    }
   }
   return endPass(ctx);
 }

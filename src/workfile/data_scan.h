@@ -35,6 +35,10 @@ static_assert(kChangedDuringScan.size() < 80, "the line takes one row");
 // left open at the line's end is taken as the start of the text.
 std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line);
 
+// Where the text starts after the `">` whose quote stands at `pair`: past the
+// tags that follow directly.
+std::optional<std::size_t> textAfterPair(std::span<const std::uint8_t> line, std::size_t pair);
+
 // One pass over quorvel.htl, pass 1 or 2 by secondPass. nullopt: the pass
 // ended normally; otherwise the message is printed and the run ends. Pass 1
 // records the file's stamp; pass 2 stops, and discards the work file, when it

@@ -1,7 +1,9 @@
 // A whole run's context over a stand-in console, as main builds it over the
-// terminal.
+// terminal, and with the thread count it takes from the environment, so that
+// QUORVEL_THREADS=4 runs every test on four threads.
 #pragma once
 
+#include <cstdlib>
 #include <utility>
 
 #include "console/text_screen.h"
@@ -12,7 +14,11 @@
 template <class Console>
 struct RunHarness {
   template <class... Args>
-  explicit RunHarness(Args&&... args) : console(std::forward<Args>(args)...) {}
+  explicit RunHarness(Args&&... args) : console(std::forward<Args>(args)...) {
+    if (auto forced = forcedParallelism(std::getenv(kThreadsVariable))) {
+      ctx.state.parallelism = *forced;
+    }
+  }
   RunHarness(const RunHarness&) = delete;
   RunHarness& operator=(const RunHarness&) = delete;
 
