@@ -1,7 +1,6 @@
 #include "index/page_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "core/file_failure.h"
@@ -9,22 +8,10 @@
 #include "core/letters.h"
 #include "core/output_block.h"
 #include "index/column_split.h"
-#include "index/entry_writer.h"
-#include "markup/fragments.h"
-#include "markup/letter_bar.h"
+#include "index/page_parts.h"
 
 namespace {
 using namespace page_writer;
-
-// The fragments and letter bars go through the same block as the entries.
-class BlockSink final : public ByteSink {
- public:
-  explicit BlockSink(OutputBlock& out) : out_(out) {}
-  void write(std::string_view bytes) override { out_.append(bytes); }
-
- private:
-  OutputBlock& out_;
-};
 
 class PageWriter {
  public:
@@ -38,7 +25,6 @@ class PageWriter {
 
   PhaseResult run() {
     const bool letterPages = settings_.letterPages();
-    const bool dropLineEnd = settings_.compress == 2;
     state_.pageEntryCount = 0;
     if (letterPages) {
       outputName_ = kFirstPageName;
@@ -63,14 +49,7 @@ class PageWriter {
         if (auto end = changeLetter(key)) return end;
         splitColumn(state_, key, sink_);
       }
-      if (lines_.whole()) {
-        std::span<const std::uint8_t> line = lines_.head();
-        EntryParts parts = entryParts(line, state_.keyColumn, dropLineEnd);
-        out_.append(line.first(parts.html));
-        out_.append(line.subspan(parts.from, parts.end - parts.from));
-      } else {
-        writeEntry(state_, settings_, lines_, sink_);
-      }
+      writePageEntry(state_, settings_, lines_, out_, sink_);
       if (out_.failed()) return writeFailure();
     }
     if (letterPages) closeLetterPage();
@@ -125,25 +104,12 @@ class PageWriter {
     }
     ctx_.screen.putChar(static_cast<std::uint8_t>(pageLetter()));
     ctx_.screen.present();
-    std::array<char, fragments::kPageHeader.size()> header{};
-    fragments::kPageHeader.copy(header.data(), header.size());
-    header[fragments::kPageHeaderLetter] = pageLetter();
-    sink_.write({header.data(),
-                 settings_.compress == 2 ? fragments::kPageHeaderCompressed : header.size()});
-    sink_.write(fragments::kBarOpen);
-    LetterBar(settings_, state_.letterTally, pageLetter(), sink_);
-    sink_.write(fragments::kBarClose);
-    sink_.write(fragments::kEntriesOpen);
+    writePageOpening(settings_, state_.letterTally, pageLetter(), sink_);
     return std::nullopt;
   }
 
   void closeLetterPage() {
-    sink_.write(fragments::kEntriesClose);
-    if (state_.pageEntryCount / 2 > settings_.bottomSelector) {
-      sink_.write(fragments::kBarOpen);
-      LetterBar(settings_, state_.letterTally, pageLetter(), sink_);
-    }
-    sink_.write(fragments::kPageFooter);
+    writePageClosing(settings_, state_.letterTally, pageLetter(), state_.pageEntryCount, sink_);
   }
 
   RunContext& ctx_;

@@ -12,8 +12,9 @@ SortedLines::SortedLines(RunState& state)
       ends_(markWords(kBlockSize)),
       piece_(kPieceSize) {}
 
-void SortedLines::start(std::uint64_t dataEnd) {
-  dataEnd_ = dataEnd;
+void SortedLines::startRange(std::uint64_t begin, std::uint64_t end) {
+  rangeBegin_ = begin;
+  dataEnd_ = end;
   state_.bytesRead = 0;
   begin_ = end_ = 0;
   head_ = {};
@@ -21,13 +22,14 @@ void SortedLines::start(std::uint64_t dataEnd) {
 }
 
 std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
-  std::uint64_t left = dataEnd_ - std::min(dataEnd_, state_.bytesRead);
+  const std::uint64_t at = rangeBegin_ + state_.bytesRead;
+  std::uint64_t left = dataEnd_ - std::min(dataEnd_, at);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), left));
   if (want == 0) {
     state_.lastError = 0;
     return 0;
   }
-  std::size_t got = readBytes(state_, state_.inputFile, into.first(want));
+  std::size_t got = readBytesAt(state_, state_.inputFile, at, into.first(want));
   state_.bytesRead += got;
   return got;
 }

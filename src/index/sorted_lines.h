@@ -23,7 +23,9 @@ class SortedLines {
 
   // Starts reading from the file's first byte; lines end at dataEnd, the
   // position after the file's last LF.
-  void start(std::uint64_t dataEnd);
+  void start(std::uint64_t dataEnd) { startRange(0, dataEnd); }
+  // Starts reading at begin, a line's first byte; lines end at end.
+  void startRange(std::uint64_t begin, std::uint64_t end);
   Result readLine();
   // The current line (whole()) or its head; valid until the rest is read.
   std::span<const std::uint8_t> head() const { return head_; }
@@ -40,6 +42,7 @@ class SortedLines {
   std::size_t readInto(std::span<std::uint8_t> into);
 
   RunState& state_;
+  std::uint64_t rangeBegin_ = 0;
   std::uint64_t dataEnd_ = 0;
   std::vector<std::uint8_t> block_;
   std::vector<MarkWord> ends_;
