@@ -13,6 +13,7 @@
 #include "core/parallelism.h"
 #include "core/screen_rows.h"
 #include "core/stop_line.h"
+#include "core/thread_state.h"
 #include "workfile/range_scan.h"
 #include "workfile/work_file.h"
 
@@ -52,17 +53,6 @@ RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
   for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
   return RunOutcome::kCompressed;
-}
-
-// A thread's own view of the run's two files: the same open files, its own
-// errors, never closed by it.
-RunState sharingFiles(const RunState& state) {
-  RunState own;
-  own.inputFile.fd = state.inputFile.fd;
-  own.inputFile.name = state.inputFile.name;
-  own.outputFile.fd = state.outputFile.fd;
-  own.outputFile.name = state.outputFile.name;
-  return own;
 }
 
 // Where each range's work lines begin in quorvel.wrk: every entry of n bytes
@@ -109,7 +99,7 @@ std::vector<RangeScan> scanPass(RunState& state, std::uint64_t end) {
       state.secondPass ? workFileOffsets(state.dataRanges, state.keyColumn)
                        : std::vector<std::uint64_t>{};
   runJobs(static_cast<unsigned>(ranges.size()), [&](unsigned i) {
-    RunState own = sharingFiles(state);
+    RunState own = threadState(state);
     if (!state.secondPass) {
       scans[i] = surveyRange(own, own.inputFile, ranges[i]);
     } else {
