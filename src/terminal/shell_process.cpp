@@ -4,19 +4,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX leaves it to us
 
 namespace {
-const char* shellPath() {
-  const char* shell = std::getenv("SHELL");
-  return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+std::string_view nameOf(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
 }
 
-[[noreturn]] void execShell(int ttyFd, int reportFd) {
+// The program's environment with the given entries put in.
+std::vector<std::string> shellEnvironment(std::span<const std::string> added) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view name = nameOf(*entry);
+    bool replaced = false;
+    for (const std::string& add : added) replaced = replaced || nameOf(add) == name;
+    if (!replaced) entries.emplace_back(*entry);
+  }
+  entries.insert(entries.end(), added.begin(), added.end());
+  return entries;
+}
+
+[[noreturn]] void execShell(int ttyFd, int reportFd, const char* path, char* const argv[],
+                            char* const envp[]) {
   // The shell starts with the dispositions a login shell expects, not ours:
   // SIGINT and SIGQUIT we ignore while waiting; SIGTERM and SIGHUP would run
   // our exit hook in the child; SIGWINCH would write to our wake pipe; SIGXFSZ
@@ -31,10 +48,7 @@ const char* shellPath() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int target = 0; target <= 2; ++target) ::dup2(ttyFd, target);
-  const char* path = shellPath();
-  const char* name = std::strrchr(path, '/');
-  name = name != nullptr ? name + 1 : path;
-  ::execl(path, name, static_cast<char*>(nullptr));
+  ::execve(path, argv, envp);
   int error = errno;
   ssize_t ignored = ::write(reportFd, &error, sizeof error);
   (void)ignored;
@@ -42,7 +56,21 @@ const char* shellPath() {
 }
 }  // namespace
 
-int runInteractiveShell(int ttyFd) {
+std::string userShell() {
+  const char* shell = std::getenv("SHELL");
+  return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+}
+
+int runInteractiveShell(int ttyFd, const std::string& path,
+                        std::span<const std::string> environment) {
+  std::string_view name = path;
+  name.remove_prefix(name.rfind('/') + 1);  // npos + 1 is 0: a bare name stays whole
+  std::string argv0(name);
+  std::vector<std::string> entries = shellEnvironment(environment);
+  std::vector<char*> envp(entries.size() + 1, nullptr);
+  std::transform(entries.begin(), entries.end(), envp.begin(),
+                 [](std::string& entry) { return entry.data(); });
+
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction oldInterrupt {};
@@ -56,7 +84,10 @@ int runInteractiveShell(int ttyFd) {
     error = errno;
   } else {
     pid_t child = ::fork();
-    if (child == 0) execShell(ttyFd, report[1]);
+    if (child == 0) {
+      char* argv[] = {argv0.data(), nullptr};
+      execShell(ttyFd, report[1], path.c_str(), argv, envp.data());
+    }
     ::close(report[1]);
     if (child < 0) {
       error = errno;

@@ -266,11 +266,14 @@ void Terminal::release(const TextGrid& grid) {
   gModeSaved = 0;
 }
 
-int Terminal::runShell(const TextGrid& grid) {
+ShellRun Terminal::runShell(const TextGrid& grid, std::span<const std::string> environment) {
   present(grid);
   leaveRawMode();
-  int error = runInteractiveShell(fd_);
+  // Keys typed while the program was working would land at the shell's prompt.
+  ::tcflush(fd_, TCIFLUSH);
+  ShellRun run{userShell(), 0};
+  run.error = runInteractiveShell(fd_, run.program, environment);
   enterRawMode();
   painter_.invalidate();  // the shell wrote over the screen
-  return error;
+  return run;
 }

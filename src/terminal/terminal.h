@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "console/console_device.h"
@@ -30,7 +31,7 @@ class Terminal final : public ConsoleDevice {
   KeyCode pollKey() override;
   void waitForInput() override;
   void beep() override;
-  int runShell(const TextGrid& grid) override;
+  ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) override;
   void release(const TextGrid& grid) override;
 
   // Puts the terminal back in the mode it had at start. Async-signal-safe:
