@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 
 #include <term.h>
@@ -20,25 +19,73 @@
 
 namespace {
 // Signal handlers and the exit hook can reach only plain process-wide values:
-// the terminal to restore and the pipe that wakes the key wait.
+// the terminal, its mode at start and our raw mode, whether the raw mode is
+// on, and the pipe that wakes the key wait with what the handlers noted.
 int gTtyFd = -1;
 termios gSavedMode{};
+termios gRawMode{};
 volatile sig_atomic_t gModeSaved = 0;
+volatile sig_atomic_t gRawActive = 0;
 int gWakePipe[2] = {-1, -1};
 volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gRepaint = 0;
 
 // The terminal is gone: end as its hang-up would.
 [[noreturn]] void terminalLost() {
   exitNow(128 + SIGHUP);
 }
 
-void noteResize(int) {
-  gResized = 1;
-  int saved = errno;
+void wakeKeyWait() {
   char byte = 0;
   ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
   (void)ignored;
+}
+
+void noteResize(int) {
+  int saved = errno;
+  gResized = 1;
+  wakeKeyWait();
   errno = saved;
+}
+
+// SIGTSTP: the terminal goes back to its normal mode, then the process stops.
+// While the shell runs, the terminal and its stops are the shell's.
+void stopHere(int) {
+  int saved = errno;
+  if (!shellIsRunning()) {
+    if (gRawActive) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+    // SIGSTOP, not SIGTSTP at its default: in an orphaned process group (a
+    // program started by a script in a terminal window) that would be
+    // discarded and nothing would stop.
+    ::raise(SIGSTOP);
+  }
+  errno = saved;
+}
+
+// SIGCONT: the terminal is ours again, in raw mode, and its screen unknown.
+// Continued in the background, setting the mode stops us until brought to
+// the foreground, as a full-screen program should.
+void takeBack(int) {
+  int saved = errno;
+  if (gRawActive && !shellIsRunning()) {
+    ::tcsetattr(gTtyFd, TCSANOW, &gRawMode);
+    gRepaint = 1;
+    wakeKeyWait();
+  }
+  errno = saved;
+}
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+bool isIgnored(int sig) {
+  struct sigaction now {};
+  return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
 std::int64_t nowMs() {
@@ -110,11 +157,12 @@ bool Terminal::setUp(std::string& error) {
   gTtyFd = fd_;
   gSavedMode = saved_;
   gModeSaved = 1;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = noteResize;
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &action, nullptr);
+  handle(SIGWINCH, noteResize);
+  // Started with stops ignored (no job control around us): they stay so.
+  if (!isIgnored(SIGTSTP)) {
+    handle(SIGTSTP, stopHere);
+    handle(SIGCONT, takeBack);
+  }
   enterRawMode();
   return true;
 }
@@ -177,14 +225,16 @@ void Terminal::enterRawMode() {
   // read() returns at once with what is there: pollKey never waits.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  gRawMode = raw;
+  // On before the mode is set: a stop that comes between gives it back.
+  gRawActive = 1;
   ::tcsetattr(fd_, TCSANOW, &raw);
-  raw_ = true;
 }
 
 void Terminal::leaveRawMode() {
-  if (!raw_) return;
+  if (!gRawActive) return;
+  gRawActive = 0;
   ::tcsetattr(fd_, TCSANOW, &saved_);
-  raw_ = false;
 }
 
 void Terminal::send(const std::string& bytes) {
@@ -208,15 +258,27 @@ void Terminal::handleSignals() {
     querySize();
     painter_.invalidate();
   }
+  if (gRepaint) {
+    gRepaint = 0;
+    painter_.invalidate();  // whatever was drawn while we were stopped
+  }
 }
 
 void Terminal::restoreSavedMode() noexcept {
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &old);
+  hangUpShell(gTtyFd);
   if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+  gRawActive = 0;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::present(const TextGrid& grid) {
   lastGrid_ = &grid;
-  if (gResized) handleSignals();
+  if (gResized || gRepaint) handleSignals();
   std::string out = painter_.paint(grid, rows_, columns_);
   if (!out.empty()) send(out);
 }
