@@ -12,10 +12,9 @@
 #include <csignal>
 #include <cstring>
 
-#include <term.h>
-
 #include "terminal/exit_hook.h"
 #include "terminal/shell_process.h"
+#include "terminal/terminal_description.h"
 
 namespace {
 // Signal handlers and the exit hook can reach only plain process-wide values:
@@ -92,32 +91,6 @@ std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// tigetstr answers (char*)-1 for a name that is not a string capability.
-bool isString(const char* value) {
-  return value != nullptr &&
-         value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
-}
-
-std::string capability(const char* name, const char* fallback) {
-  char* value = ::tigetstr(name);
-  return isString(value) ? value : fallback;
-}
-
-struct KeyCapability {
-  const char* name;
-  KeyCode key;
-};
-constexpr KeyCapability kKeyCapabilities[] = {
-    {"kf1", keys::kF1},       {"kf2", keys::kF2},       {"kf3", keys::kF3},
-    {"kf4", keys::kF4},       {"kf5", keys::kF5},       {"kf6", keys::kF6},
-    {"kf7", keys::kF7},       {"kf8", keys::kF8},       {"kf9", keys::kF9},
-    {"kf10", keys::kF10},     {"kf11", keys::kF11},     {"kf12", keys::kF12},
-    {"kcuu1", keys::kUp},     {"kcud1", keys::kDown},   {"kcub1", keys::kLeft},
-    {"kcuf1", keys::kRight},  {"khome", keys::kHome},   {"kend", keys::kEnd},
-    {"kich1", keys::kInsert}, {"kdch1", keys::kDelete}, {"kpp", keys::kPageUp},
-    {"knp", keys::kPageDown},
-};
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& error) {
@@ -143,7 +116,7 @@ bool Terminal::setUp(std::string& error) {
     error = std::string("needs a terminal: ") + std::strerror(errno);
     return false;
   }
-  loadCapabilities();
+  if (!loadCapabilities(error)) return false;
   querySize();
   if (columns_ < kLeastColumns || rows_ < kLeastRows) {
     error = "needs a terminal of at least 80 columns and 24 rows; this one has " +
@@ -167,33 +140,19 @@ bool Terminal::setUp(std::string& error) {
   return true;
 }
 
-void Terminal::loadCapabilities() {
-  TerminalSequences sequences;
+bool Terminal::loadCapabilities(std::string& error) {
+  std::optional<TerminalDescription> description = describeTerminal(nullptr, fd_, error);
+  if (!description) return false;
+  TerminalSequences sequences = std::move(description->sequences);
   const char* codeset = ::nl_langinfo(CODESET);
   sequences.utf8 = codeset != nullptr &&
                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  int status = 0;
-  // Without a terminal description, the ANSI sequences every terminal knows.
-  if (::setupterm(nullptr, fd_, &status) == 0) {
-    sequences.clear = capability("clear", sequences.clear.c_str());
-    sequences.clearToEnd = capability("el", sequences.clearToEnd.c_str());
-    std::string cursorAddress = capability("cup", "");
-    if (!cursorAddress.empty()) {
-      sequences.moveTo = [cursorAddress](int row, int column) {
-        const char* sequence = ::tiparm(cursorAddress.c_str(), row, column);
-        return sequence != nullptr ? std::string(sequence)
-                                   : TerminalSequences::ansiMoveTo(row, column);
-      };
-    }
-    bell_ = capability("bel", "\a");
-    sequences.skipLastCell =
-        ::tigetflag(const_cast<char*>("am")) > 0 && ::tigetflag(const_cast<char*>("xenl")) <= 0;
-    for (const KeyCapability& cap : kKeyCapabilities) {
-      char* value = ::tigetstr(cap.name);
-      if (isString(value)) decoder_.addSequence(value, cap.key);
-    }
-  }
   painter_ = ScreenPainter(std::move(sequences));
+  bell_ = description->bellSequence;
+  for (const auto& [bytes, key] : description->keys) decoder_.addSequence(bytes, key);
+  describedColumns_ = description->statedColumns;
+  describedRows_ = description->statedRows;
+  return true;
 }
 
 void Terminal::querySize() {
@@ -203,10 +162,8 @@ void Terminal::querySize() {
     rows_ = size.ws_row;
     return;
   }
-  int c = ::tigetnum(const_cast<char*>("cols"));
-  int r = ::tigetnum(const_cast<char*>("lines"));
-  columns_ = c > 0 ? c : TextGrid::kColumns;
-  rows_ = r > 0 ? r : TextGrid::kRows;
+  columns_ = describedColumns_ > 0 ? describedColumns_ : TextGrid::kColumns;
+  rows_ = describedRows_ > 0 ? describedRows_ : TextGrid::kRows;
 }
 
 void Terminal::enterRawMode() {

@@ -43,7 +43,7 @@ class Terminal final : public ConsoleDevice {
  private:
   explicit Terminal(int fd);
   bool setUp(std::string& error);
-  void loadCapabilities();
+  bool loadCapabilities(std::string& error);
   void enterRawMode();
   void leaveRawMode();
   void querySize();
@@ -55,6 +55,8 @@ class Terminal final : public ConsoleDevice {
   termios saved_{};
   int rows_ = TextGrid::kRows;
   int columns_ = TextGrid::kColumns;
+  int describedRows_ = 0;
+  int describedColumns_ = 0;
   std::string bell_ = "\a";
   KeyDecoder decoder_;
   ScreenPainter painter_{TerminalSequences{}};
