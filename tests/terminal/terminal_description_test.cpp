@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/screen_painter.h"
@@ -37,7 +38,7 @@ class TerminalDescriptionTest : public InTempDir {
   void compileEntry(const std::string& source) {
     writeFile("entry.src", source);
     if (std::system("tic -o terminfo entry.src 2>/dev/null") != 0) GTEST_SKIP() << "no tic";
-    std::string dir = std::string(::getcwd(nullptr, 0)) + "/terminfo";
+    std::string dir = (std::filesystem::current_path() / "terminfo").string();
     ::setenv("TERMINFO", dir.c_str(), 1);
   }
 
