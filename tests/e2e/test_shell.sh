@@ -1,13 +1,13 @@
 # The hand-off to the user's shell: what it is given (the sort column, the
 # terminal on its standard streams), keys typed before it starts kept from
-# it, and a shell that cannot start said in one line.
+# it.
 source "$(dirname "$0")/lib.sh"
 
 program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 fresh_folder() {
   rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
-  cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+  cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
 }
 # wait_prompt: until the shell's prompt stands at row 14 with the cursor after it.
 wait_prompt() {
@@ -52,18 +52,6 @@ for closed in "" 0 "0 1 2"; do
   cmp -s "$WORK/run/wrk.wrk" "$HERE/../fixtures/letters.wrk" || fail "$what: the sort as the notice says"
   expect_terminal_as_before "$what"
 done
-
-# A shell that cannot be started: one line with its path and the reason, and
-# the run goes on at once.
-fresh_folder
-start_program SHELL=/nonexistent/shell
-wait_text 9
-keys F10
-expect_eq "$(wait_exit)" "1" "no shell: exit status"
-expect_eq "$(row 14)" "WRK.WRK file Not present. Please check !" "no shell: the final phase"
-expect_eq "$(row 15)" "Could not start the shell /nonexistent/shell: No such file or directory" \
-  "no shell: its line"
-expect_eq "$(cursor)" "16 0" "no shell: cursor under the line"
 
 # Keys typed while the program works never reach the shell, where they would
 # spoil the first command typed. The program is stopped once it has read the

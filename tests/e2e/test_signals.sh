@@ -21,7 +21,7 @@ wait_prompt() {
 fresh_folder() {
   rm -rf "$WORK/run" "$WORK/home"
   mkdir -p "$WORK/run" "$WORK/home"
-  cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+  cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
 }
 
 # On the option screen: every signal that ends a program, with its status.
