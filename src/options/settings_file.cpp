@@ -68,5 +68,5 @@ void saveSettings(RunContext& ctx) {
     writeBytes(state, state.outputFile, littleEndian(word));
   }
   writeBytes(state, state.outputFile, std::span(s.linkTarget.data(), s.targetLength));
-  closeFile(state, state.outputFile);
+  closeIntoPlace(state, state.outputFile);
 }

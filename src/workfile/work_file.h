@@ -20,5 +20,5 @@ PhaseResult startSecondPass(RunContext& ctx);
 // Returns false when the work file could not be written.
 bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t textStart);
 
-// Closes the complete work file and reports it.
+// Closes the complete work file, puts it in place and reports it.
 PhaseResult finishWorkFile(RunContext& ctx);

@@ -1,10 +1,13 @@
 #include "core/temp_files.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+#include "core/file_slots.h"
 #include "support/in_temp_dir.h"
 
 namespace {
@@ -42,4 +45,35 @@ TEST_F(TempFiles, RefusesNamesTooLongAndMoreNamesThanPlaces) {
   removeTempFiles();
 }
 
+TEST_F(TempFiles, EveryFileBeingWrittenIsRecordedUntilInPlace) {
+  writeFile("quorvel.htm", "earlier");
+  RunState state;
+  FileSlot htm;
+  FileSlot page;
+  ASSERT_TRUE(createFile(state, htm, "quorvel.htm"));
+  ASSERT_TRUE(createExactFile(state, page, "A.htm"));
+  writeBytes(state, page, "page");
+  closeFile(state, page);
+  FinishedFile finished = finishedFile(page, "a.htm");
+  EXPECT_TRUE(fileExists(finished.tempName));
+  EXPECT_TRUE(fileExists(htm.tempName));
+  // What a signal would do now: the earlier file stays, nothing else.
+  removeTempFiles();
+  EXPECT_EQ(folderContents(), (Contents{{"quorvel.htm", "earlier"}}));
+  ::close(htm.fd);
+}
+
+TEST_F(TempFiles, FilesInPlaceAreNoLongerRemoved) {
+  RunState state;
+  FileSlot slot;
+  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
+  ASSERT_TRUE(closeIntoPlace(state, slot));
+  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
+  closeFile(state, slot);
+  std::vector<FinishedFile> pages{finishedFile(slot, "a.htm")};
+  std::string failed;
+  ASSERT_TRUE(putInPlace(state, pages, failed));
+  removeTempFiles();
+  EXPECT_EQ(folderContents(), (Contents{{"A.htm", ""}, {"a.htm", ""}, {"quorvel.wrk", ""}}));
+}
 }  // namespace

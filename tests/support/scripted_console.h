@@ -18,7 +18,10 @@ class ScriptedConsole final : public ConsoleDevice {
     ScriptEnded() : std::runtime_error("the key script ended before the screen returned") {}
   };
 
-  void present(const TextGrid&) override { ++presents; }
+  void present(const TextGrid&) override {
+    ++presents;
+    if (onPresent) onPresent();
+  }
   KeyCode pollKey() override {
     if (keys.empty()) return keys::kNone;
     KeyCode key = keys.front();
@@ -38,6 +41,7 @@ class ScriptedConsole final : public ConsoleDevice {
 
   std::deque<KeyCode> keys;
   std::function<int()> shell;
+  std::function<void()> onPresent;  // something happening while the run goes on
   int presents = 0;
   int beeps = 0;
   int releases = 0;
