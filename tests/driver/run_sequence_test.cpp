@@ -157,6 +157,34 @@ TEST_F(RunSequence, WorkFileThatCannotBeWrittenLeavesTheEarlierOne) {
   EXPECT_EQ(folderContents(), before);
 }
 
+TEST_F(RunSequence, SettingsThatCannotBeReadStopBeforeTheOptionScreen) {
+  writeFile("quorvel.htl", kData);
+  ASSERT_EQ(::mkdir("quorvel.cfg", 0755), 0);
+  auto before = folderContents();
+  EXPECT_EQ(run({keys::kF10}), RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(rows[0], "Could not open quorvel.cfg: Is a directory");
+  for (std::size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << row;
+  EXPECT_EQ(folderContents(), before);
+}
+
+TEST_F(RunSequence, FailedSaveIsSaidUnderThePagesWhichStand) {
+  writeFile("quorvel.htl", kData);
+  writeFile("quorvel.cfg", kStoredSettings);
+  // While the shell runs, something takes the settings file's name.
+  auto sortAndTakeTheName = [] {
+    ::unlink("quorvel.cfg");
+    ::mkdir("quorvel.cfg", 0755);
+    return sortWorkFile();
+  };
+  EXPECT_EQ(run({keys::kF10}, sortAndTakeTheName), RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(rows[16], "All index HTML files created. Thank you.");
+  EXPECT_EQ(rows[17], "Could not create quorvel.cfg: Is a directory");
+  EXPECT_NE(readFile("a.htm").find("apple.htm"), std::string::npos);
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+}
+
 TEST_F(RunSequence, EscapeTouchesNoFile) {
   writeFile("quorvel.cfg", kStoredSettings);
   writeFile("quorvel.htl", kData);
