@@ -9,7 +9,7 @@ mkdir -p "$RUN"
 # A small file system of our own shows a full disk as it is. Mounting needs
 # root (as in CI); elsewhere a file-size limit stands in for it.
 TMPFS=0
-if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=64m tmpfs "$RUN" 2>/dev/null; then TMPFS=1; fi
+if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=128m tmpfs "$RUN" 2>/dev/null; then TMPFS=1; fi
 trap 'tm kill-server 2>/dev/null || true; [[ $TMPFS == 1 ]] && umount "$RUN"; cleanup' EXIT
 
 # The user's sort, run as the shell the program hands over to; then whatever
@@ -112,12 +112,35 @@ no_temporary_file "full disk"
 expect_terminal_restored
 
 # A signal while the pages are written: SIGTERM, and SIGHUP as when the
-# terminal window is closed. The B page is large, so the pages take a moment.
+# terminal window is closed.
 for signal in TERM:143 HUP:129; do
+  name=SIG${signal%:*}
+  status=${signal#*:}
+
+  # At the worst moment, every page written and none yet in place: strace
+  # sends the signal as the run makes its first second name (a link).
+  if command -v strace > /dev/null; then
+    earlier_run A:50 B:50 C:50
+    before=$(snapshot)
+    gen_data A:80 B:80 C:80
+    start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+      -- strace -o /dev/null -e trace=link -e inject=link:signal=$name:when=1
+    wait_text 9
+    keys F10
+    expect_eq "$(wait_exit)" "$status" "$name before the pages are put in place: exit status"
+    expect_unchanged "$name before the pages are put in place" "$before"
+    no_temporary_file "$name before the pages are put in place"
+    expect_terminal_restored
+  else
+    echo "skipped: $name at a chosen moment needs strace"
+  fi
+
+  # In the middle of a large page, sent from outside as soon as it is begun.
+  # Under heavy load the pages may be done first: then they must be the new
+  # ones, whole. Either way no temporary file is left.
   earlier_run A:1000 B:1000 C:1000
   before=$(snapshot)
   gen_data A:20000 B:300000 C:1000
-  after_sort ":"
   start_run
   pid=$(program_pid)
   keys F10
@@ -125,9 +148,14 @@ for signal in TERM:143 HUP:129; do
     compgen -G "$RUN/.B.htm.*.tmp" > /dev/null && break
   done
   kill -"${signal%:*}" "$pid" || true
-  expect_eq "$(wait_exit)" "${signal#*:}" "SIG${signal%:*} during the pages: exit status"
-  expect_unchanged "SIG${signal%:*} during the pages" "$before"
-  no_temporary_file "SIG${signal%:*} during the pages"
+  got=$(wait_exit)
+  if [[ $got == "$status" ]]; then
+    expect_unchanged "$name while a page is written" "$before"
+  else
+    expect_eq "$got" "0" "$name while a page is written: exit status"
+    grep -q "B entry 0299999" "$RUN/B.htm" || fail "$name after the pages: B.htm is not the new page"
+  fi
+  no_temporary_file "$name while a page is written"
   expect_terminal_restored
 done
 
