@@ -152,6 +152,7 @@ for signal in TERM:143 HUP:129; do
   if [[ $got == "$status" ]]; then
     expect_unchanged "$name while a page is written" "$before"
   else
+    echo "note: $name came after the pages were in place (exit $got)"
     expect_eq "$got" "0" "$name while a page is written: exit status"
     grep -q "B entry 0299999" "$RUN/B.htm" || fail "$name after the pages: B.htm is not the new page"
   fi
