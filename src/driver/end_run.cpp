@@ -10,6 +10,10 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
   // and any other not yet put in place, is removed.
   discardFile(ctx.state, ctx.state.outputFile);
   removeTempFiles();
+  if (!ctx.state.shellFailure.empty()) {
+    if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();
+    ctx.screen.printLine(ctx.state.shellFailure);
+  }
   // The shell moved the cursor to where we cannot know: put the prompt that
   // follows under the last line printed.
   if (ctx.state.shellRan) cursorUnderLastLine(ctx.screen);

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "core/folder_lock.h"
 #include "driver/end_run.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "terminal/exit_hook.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -25,6 +27,7 @@ void undoForExit() noexcept {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardStreams();
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -36,6 +39,13 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
     return 2;
+  }
+  // Before anything is touched, the terminal included; held to the end.
+  FolderLock folderLock;
+  if (folderLock.take() == FolderLock::Result::kHeldByAnotherRun) {
+    std::fprintf(stderr, "quorvel: %.*s\n", static_cast<int>(kFolderInUse.size()),
+                 kFolderInUse.data());
+    return 1;
   }
   std::setlocale(LC_CTYPE, "");
   setExitHook(undoForExit);
