@@ -4,6 +4,9 @@
 // the phase did and writes as many bytes, in a fresh folder and in a folder
 // that holds the previous run's outputs.
 //
+// Each timed run starts after sync(), untimed: the write-back of the runs
+// before it does not fall into its time.
+//
 //   quorvel_ratio [--megabytes N] [--rounds N] [--threads N]
 //
 // --threads N runs the phases on N threads (1 to 4) whatever the input's
@@ -109,6 +112,12 @@ std::vector<OutputFile> outputsIn(const fs::path& folder, const std::vector<std:
   return files;
 }
 
+// Every timed run starts with the write-back of the runs before it done, so
+// that none pays for another's dirty pages.
+void settle() {
+  ::sync();
+}
+
 // One phase of the program, run in the current folder; false when it failed.
 using Phase = std::function<bool()>;
 
@@ -151,6 +160,7 @@ class Bench {
     }
     fs::current_path(folder);
     std::uint64_t readBefore = bytesReadSoFar();
+    settle();
     Clock::time_point start = Clock::now();
     bool ok = c.phase();
     Clock::duration took = Clock::now() - start;
@@ -171,6 +181,7 @@ class Bench {
     for (OutputFile& file : targets) file.name = (folder / file.name).string();
     std::uint64_t size = fs::file_size(base_ / input);
     int times = size == 0 ? 1 : static_cast<int>((readBytes + size / 2) / size);
+    settle();
     Clock::time_point start = Clock::now();
     bool ok = baseline_.run((base_ / input).string(), std::max(times, 1), targets);
     timings.copy.push_back(seconds(Clock::now() - start));

@@ -16,7 +16,7 @@ PhaseResult runFinalPhase(RunContext& ctx) {
   // On threads when the file is worth it; whatever fails there, the one-thread
   // survey and writer do again and report.
   if (std::optional<PagePlan> plan = surveyOnThreads(ctx, lines.dataEnd())) {
-    if (writePagesOnThreads(ctx, *plan)) return std::nullopt;
+    if (std::optional<PhaseResult> end = writePagesOnThreads(ctx, *plan)) return *end;
     ctx.state.letterTally = {};
   }
   if (auto end = surveySortedFile(ctx, lines)) return end;

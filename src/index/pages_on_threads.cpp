@@ -1,11 +1,11 @@
 #include "index/pages_on_threads.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/letters.h"
 #include "core/output_block.h"
@@ -71,30 +71,29 @@ std::string pageName(char letter) {
   return name;
 }
 
-// Removes what the attempt wrote under the pages' names.
-void discardPages(RunState& state, std::vector<FileSlot>& slots) {
-  for (FileSlot& slot : slots) {
-    if (slot.name.empty()) continue;
-    closeFile(state, slot);
-    std::string second = slot.name;
-    second[0] = lowerAscii(second[0]);
-    ::unlink(second.c_str());
-    ::unlink(slot.name.c_str());
-  }
+std::string secondNameOf(const std::string& name) {
+  std::string second = name;
+  second[0] = lowerAscii(second[0]);
+  return second;
 }
 
-bool writeLetterPages(RunContext& ctx, const PagePlan& plan) {
+// Removes the pages the attempt began: none takes a real name.
+void discardPages(RunState& state, std::vector<FileSlot>& slots) {
+  for (FileSlot& slot : slots) discardFile(state, slot);
+}
+
+// nullopt: the attempt is undone, for the one-thread writer.
+std::optional<PhaseResult> writeLetterPages(RunContext& ctx, const PagePlan& plan) {
   RunState& state = ctx.state;
   const std::vector<PlannedPage>& pages = plan.pages;
-  // Files are made on this thread, in the order the one-thread writer makes them.
+  // Files are made and put in place on this thread, in the order the
+  // one-thread writer makes them; the threads only write into them.
   std::vector<FileSlot> slots(pages.size());
   for (std::size_t i = 0; i < pages.size(); ++i) {
     std::string name = pageName(pages[i].letter);
-    std::string second = name;
-    second[0] = lowerAscii(second[0]);
-    if (!createExactFile(state, slots[i], name) || !addFileName(state, slots[i], second)) {
+    if (!createExactFile(state, slots[i], name) || refusesFile(secondNameOf(name)) != 0) {
       discardPages(state, slots);
-      return false;
+      return std::nullopt;
     }
   }
   unsigned threads = std::min<unsigned>(threadsFor(state.parallelism, plan.ranges.back().end),
@@ -113,14 +112,24 @@ bool writeLetterPages(RunContext& ctx, const PagePlan& plan) {
   }
   if (!complete) {
     discardPages(state, slots);
-    return false;
+    return std::nullopt;
   }
-  for (const PlannedPage& page : pages) ctx.screen.putChar(static_cast<std::uint8_t>(page.letter));
-  ctx.screen.present();
+  // From here on as the one-thread writer ends: the letters as each page
+  // opens, then every page put in place, which can still fail.
+  for (const PlannedPage& page : pages) {
+    ctx.screen.putChar(static_cast<std::uint8_t>(page.letter));
+    ctx.screen.present();
+  }
+  std::vector<FinishedFile> finished;
+  for (FileSlot& slot : slots) finished.push_back(finishedFile(slot, secondNameOf(slot.name)));
+  std::string failedName;
+  if (!putInPlace(state, finished, failedName)) {
+    return reportFileFailure(ctx, FileAction::kCreate, failedName, state.lastError);
+  }
   ctx.screen.printLine("");
   ctx.screen.printLine("");
   ctx.screen.printLine(page_writer::kLetterPagesDone);
-  return true;
+  return PhaseResult{};
 }
 
 // One range of the sorted file written at its offset in the large file.
@@ -141,29 +150,32 @@ bool writeLargeFileRange(const RunContext& ctx, LineRange range, std::uint64_t o
   return !out.failed();
 }
 
-bool writeLargeFile(RunContext& ctx, const PagePlan& plan) {
+std::optional<PhaseResult> writeLargeFile(RunContext& ctx, const PagePlan& plan) {
   RunState& state = ctx.state;
-  if (!createFile(state, state.outputFile, kLargeFileName)) return false;
+  if (!createFile(state, state.outputFile, kLargeFileName)) return std::nullopt;
   std::vector<char> written(plan.ranges.size(), 0);
   runJobs(static_cast<unsigned>(plan.ranges.size()), [&](unsigned i) {
     written[i] = writeLargeFileRange(ctx, plan.ranges[i], plan.offsets[i]) ? 1 : 0;
   });
-  closeFile(state, state.outputFile);
-  bool complete = state.outputFile.writeError == 0 &&
-                  std::all_of(written.begin(), written.end(), [](char w) { return w != 0; });
-  if (!complete) {
-    ::unlink(state.outputFile.name.c_str());
-    return false;
+  if (!std::all_of(written.begin(), written.end(), [](char w) { return w != 0; })) {
+    discardFile(state, state.outputFile);
+    return std::nullopt;
   }
   ctx.screen.printLine(page_writer::kLargeFileHeading);
   ctx.screen.printLine("");
+  if (!closeIntoPlace(state, state.outputFile)) {
+    return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
+                             state.outputFile.writeError);
+  }
   ctx.screen.printLine(page_writer::kLargeFileDone);
-  return true;
+  return PhaseResult{};
 }
 }  // namespace
 
-bool writePagesOnThreads(RunContext& ctx, const PagePlan& plan) {
-  bool done = ctx.settings.letterPages() ? writeLetterPages(ctx, plan) : writeLargeFile(ctx, plan);
-  if (done) closeFile(ctx.state, ctx.state.inputFile);
-  return done;
+std::optional<PhaseResult> writePagesOnThreads(RunContext& ctx, const PagePlan& plan) {
+  // The sorted file is read to its end either way, as the one-thread writer reads it.
+  std::optional<PhaseResult> end =
+      ctx.settings.letterPages() ? writeLetterPages(ctx, plan) : writeLargeFile(ctx, plan);
+  if (end) closeFile(ctx.state, ctx.state.inputFile);
+  return end;
 }

@@ -39,9 +39,11 @@ inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
   out.commit(length);
 }
 
-// Closes the complete work file, records when it was completed and reports it.
+// Closes the complete work file, puts it in place, records when it was
+// completed and reports it.
 PhaseResult finishWorkFile(RunContext& ctx);
 
 // The one place a work file being written is given up: it is closed and
-// removed, so that no partial quorvel.wrk is left for a sort.
+// removed, so that no partial quorvel.wrk is left for a sort (an earlier one
+// stays as it was).
 void discardWorkFile(RunContext& ctx);
