@@ -120,8 +120,9 @@ std::optional<PhaseResult> writeLetterPages(RunContext& ctx, const PagePlan& pla
     ctx.screen.putChar(static_cast<std::uint8_t>(page.letter));
     ctx.screen.present();
   }
-  std::vector<FinishedFile> finished;
-  for (FileSlot& slot : slots) finished.push_back(finishedFile(slot, secondNameOf(slot.name)));
+  std::vector<FinishedFile> finished(slots.size());
+  std::transform(slots.begin(), slots.end(), finished.begin(),
+                 [](FileSlot& slot) { return finishedFile(slot, secondNameOf(slot.name)); });
   std::string failedName;
   if (!putInPlace(state, finished, failedName)) {
     return reportFileFailure(ctx, FileAction::kCreate, failedName, state.lastError);
