@@ -47,7 +47,8 @@ struct Options {
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
+  // Every option takes a value: they come in pairs.
+  for (int i = 1; i < argc; i += 2) {
     std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == "--megabytes" && value) {
@@ -61,7 +62,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else {
       return false;
     }
-    ++i;
   }
   return options.megabytes > 0 && options.rounds > 0;
 }
