@@ -1,5 +1,6 @@
 # The include check passes on the tree as it is and fails on each kind of
-# wrong include: upwards, sideways between phases, into terminal/ or driver/.
+# wrong include: upwards, sideways between phases, into terminal/ or driver/,
+# and import/ reaching past core/.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CHECK="$HERE/../../.ci/check-includes"
@@ -22,6 +23,9 @@ cases=(
   "core/run_state.h|driver/run_sequence.h"
   "terminal/terminal.cpp|core/run_state.h"
   "workfile/work_file.h|no_folder.h"
+  "import/link_line.cpp|workfile/data_format.h"
+  "import/html_links.cpp|console/text_screen.h"
+  "options/option_screen.cpp|import/link_line.h"
 )
 for entry in "${cases[@]}"; do
   file=${entry%%|*} include=${entry#*|}
