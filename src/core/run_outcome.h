@@ -9,6 +9,7 @@ enum class RunOutcome {
   kNotDataFile,        // quorvel.htl does not begin with "<"
   kCompressed,         // a line of quorvel.htl reaches 950 bytes
   kSortedFileMissing,  // no wrk.wrk after the hand-off
+  kSortFailed,         // a batch run's sort could not start or failed
   kFileFailure,        // a create, read, write or close failed
   kCompleted,
 };

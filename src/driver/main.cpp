@@ -1,45 +1,26 @@
-// Start-up: takes over the terminal, runs the phases and ends the run.
+// Start-up: reads the command line, then runs the phases on the terminal, or
+// without one (--batch), or imports links (--import).
 #include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "driver/batch_run.h"
+#include "driver/command_line.h"
 #include "driver/end_run.h"
+#include "driver/import_command.h"
 #include "driver/run_sequence.h"
-#include "driver/version.h"
 #include "terminal/exit_hook.h"
 #include "terminal/terminal.h"
 
 namespace {
-constexpr const char* kUsage =
-    "Usage: quorvel\n"
-    "Run it in the folder that holds quorvel.htl. It takes no arguments: the\n"
-    "options are set on its screen and kept in quorvel.cfg. See quorvel(1).\n";
-
 // What a signal or a lost terminal must undo before the process ends.
 void undoForExit() noexcept {
   Terminal::restoreSavedMode();
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("quorvel %s\n", kQuorvelVersion);
-      return 0;
-    }
-    std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
-    return 2;
-  }
-  std::setlocale(LC_CTYPE, "");
-  setExitHook(undoForExit);
-  installSignalHandlers();
-
+int runOnTerminal() {
   std::string error;
   std::unique_ptr<Terminal> terminal = Terminal::open(error);
   if (!terminal) {
@@ -49,4 +30,23 @@ int main(int argc, char** argv) {
   TextScreen screen(*terminal);
   RunContext ctx{Settings{}, RunState{}, screen};
   return endRun(ctx, runQuorvel(ctx));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
+  switch (command.action) {
+    case CommandLine::Action::kExit:
+      return command.exitStatus;
+    case CommandLine::Action::kImport:
+      return runImport(command.importFile, command.keepScriptLinks);
+    case CommandLine::Action::kBatch:
+    case CommandLine::Action::kRun:
+      break;
+  }
+  std::setlocale(LC_CTYPE, "");
+  setExitHook(undoForExit);
+  installSignalHandlers();
+  if (command.action == CommandLine::Action::kBatch) return runBatch(command.overrides, std::cerr);
+  return runOnTerminal();
 }

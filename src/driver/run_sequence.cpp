@@ -6,12 +6,21 @@
 #include "workfile/build_work_file.h"
 #include "workfile/sort_handoff.h"
 
-RunOutcome runQuorvel(RunContext& ctx) {
+RunSteps interactiveSteps() {
+  return {runOptionScreen,
+          [](RunContext& ctx) -> PhaseResult {
+            runSortHandOff(ctx);
+            return std::nullopt;
+          },
+          true};
+}
+
+RunOutcome runQuorvel(RunContext& ctx, const RunSteps& steps) {
   loadSettings(ctx);
-  if (auto end = runOptionScreen(ctx)) return *end;
+  if (auto end = steps.chooseOptions(ctx)) return *end;
   if (auto end = buildWorkFile(ctx)) return *end;
-  runSortHandOff(ctx);
+  if (auto end = steps.sort(ctx)) return *end;
   if (auto end = runFinalPhase(ctx)) return *end;
-  saveSettings(ctx);
+  if (steps.saveSettings) saveSettings(ctx);
   return RunOutcome::kCompleted;
 }
