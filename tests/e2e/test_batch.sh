@@ -1,0 +1,106 @@
+# quorvel --batch against the full-screen run: the same files byte for byte,
+# no terminal needed, a failing sort, and flags that leave quorvel.cfg alone.
+source "$(dirname "$0")/lib.sh"
+
+# The example data, with enough B entries for a bottom bar and a second title
+# above Z (counted under Z, written on the D page).
+make_data() {
+  mkdir -p "$1"
+  cp "$HERE/letters.htl" "$1/quorvel.htl"
+  for i in $(seq 1 30); do
+    printf '<a href="bun%d.htm">bun number %d</a><br>\r\n' "$i" $((31 - i)) >> "$1/quorvel.htl"
+  done
+  printf '<a href="e.htm">\xc3\x89clair</a>\n' >> "$1/quorvel.htl"
+}
+
+# batch DIR ARGS...: a batch run in DIR without a terminal: a session of its
+# own (setsid), standard input, output and error not terminals.
+batch() {
+  local dir=$1
+  shift
+  (cd "$dir" && setsid "$QUORVEL" --batch "$@" < /dev/null > "$dir.out" 2> "$dir.err")
+}
+
+# The full-screen run, keys typed in tmux and the sort typed in the shell.
+make_data "$WORK/run"
+start_program SHELL=/bin/sh
+wait_for 9 " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!"
+keys F3 F5 F1 F9 F9
+type_text 'main'
+wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
+wait_for 7 "Bottom Selector: 12 (F8/F9).    Escape = QUIT (No action taken)."
+keys F10
+wait_for 11 "SORT Character position = 28"
+wait_text 14
+type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
+keys Enter
+type_text 'exit'
+keys Enter
+expect_eq "$(wait_exit)" "0" "exit status of the full-screen run"
+tm kill-server
+expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" \
+  "0c0002000100010004006d61696e" "settings of the full-screen run"
+
+# The same options as flags, no quorvel.cfg: the same files, and no quorvel.cfg.
+make_data "$WORK/flags"
+status=0
+batch "$WORK/flags" --letter-pages --bar full --compress --target main --bottom 12 || status=$?
+expect_eq "$status" "0" "exit status of the batch run"
+[[ -e "$WORK/flags/quorvel.cfg" ]] && fail "the batch run wrote quorvel.cfg"
+diff -r -x quorvel.cfg "$WORK/run" "$WORK/flags" >&2 || fail "batch files differ from the full-screen run's"
+[[ -s "$WORK/flags.out" ]] && fail "the batch run wrote to standard output"
+expect_eq "$(sed -n 3,4p "$WORK/flags.err")" \
+  "SORT Character position = 28
+Sorting: LC_ALL=C sort -s -k1.28 -o wrk.wrk quorvel.wrk" "sort lines on standard error"
+expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABD
+All index HTML files created. Thank you." "last lines on standard error"
+
+# The options from the full-screen run's quorvel.cfg: the same files, the file kept.
+make_data "$WORK/stored"
+cp "$WORK/run/quorvel.cfg" "$WORK/stored/quorvel.cfg"
+touch -d '2001-01-01' "$WORK/stored/quorvel.cfg"
+batch "$WORK/stored"
+diff -r "$WORK/run" "$WORK/stored" >&2 || fail "batch files from quorvel.cfg differ"
+[[ $(stat -c %Y "$WORK/stored/quorvel.cfg") == $(date -d 2001-01-01 +%s) ]] ||
+  fail "the batch run rewrote quorvel.cfg"
+
+# A flag overrides quorvel.cfg for this run only.
+make_data "$WORK/override"
+cp "$WORK/run/quorvel.cfg" "$WORK/override/quorvel.cfg"
+batch "$WORK/override" --large-file --no-compress
+[[ -e "$WORK/override/quorvel.htm" && ! -e "$WORK/override/A.htm" ]] || fail "--large-file ignored"
+grep -q $'</a><br>\r$' "$WORK/override/quorvel.htm" || fail "--no-compress ignored"
+cmp -s "$WORK/run/quorvel.cfg" "$WORK/override/quorvel.cfg" || fail "an override rewrote quorvel.cfg"
+
+# The full-screen run refuses to start without a terminal; the batch run did not need one.
+status=0
+(cd "$WORK/override" && setsid "$QUORVEL" < /dev/null > /dev/null 2> "$WORK/noterm.err") || status=$?
+expect_eq "$status" "1" "full-screen run without a terminal"
+
+# A sort that fails: said, exit 1, the earlier pages left as they were.
+mkdir -p "$WORK/bin"
+printf '#!/bin/sh\necho "sort: cannot sort today" >&2\nexit 2\n' > "$WORK/bin/sort"
+chmod +x "$WORK/bin/sort"
+cp -r "$WORK/run" "$WORK/failing"
+status=0
+(cd "$WORK/failing" && PATH="$WORK/bin:$PATH" setsid "$QUORVEL" --batch < /dev/null \
+  > /dev/null 2> "$WORK/failing.err") || status=$?
+expect_eq "$status" "1" "exit status when sort fails"
+grep -qx "sort: cannot sort today" "$WORK/failing.err" || fail "sort's own message not shown"
+expect_eq "$(tail -n 1 "$WORK/failing.err")" "sort failed with exit status 2" "failed sort line"
+grep -q "Utility QUORVEL.EXE" "$WORK/failing.err" && fail "the final phase ran after a failed sort"
+for page in A.htm B.htm D.htm quorvel.cfg; do
+  cmp -s "$WORK/run/$page" "$WORK/failing/$page" || fail "$page changed after a failed sort"
+done
+
+# No sort at all on PATH.
+make_data "$WORK/nosort"
+status=0
+SETSID=$(command -v setsid)
+(cd "$WORK/nosort" && PATH="$WORK/nowhere" "$SETSID" "$QUORVEL" --batch < /dev/null \
+  > /dev/null 2> "$WORK/nosort.err") || status=$?
+expect_eq "$status" "1" "exit status without sort"
+expect_eq "$(tail -n 1 "$WORK/nosort.err")" "Could not start sort: No such file or directory" \
+  "missing sort line"
+[[ -e "$WORK/nosort/quorvel.htm" ]] && fail "a page was written without sort"
+finish
