@@ -45,9 +45,10 @@ echo \$? > "$WORK/status.tmp"
 stty -a > "$WORK/stty" 2>&1
 mv "$WORK/status.tmp" "$WORK/status"
 LAUNCH
-  tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh"
-  tm set-option -g remain-on-exit on
-  tm set-option -g remain-on-exit-format "" 2>/dev/null || true
+  # One command list: the options hold before the server can see the pane
+  # end, even for a program that exits at once.
+  tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh" \; \
+    set-option -g remain-on-exit on \; set-option -g remain-on-exit-format ""
   tm resize-window -t quorvel -x "$width" -y "$height"
 }
 

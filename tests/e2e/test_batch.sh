@@ -13,8 +13,8 @@ make_data() {
   printf '<a href="e.htm">\xc3\x89clair</a>\n' >> "$1/quorvel.htl"
 }
 
-# batch DIR ARGS...: a batch run in DIR without a terminal: a session of its
-# own (setsid), standard input, output and error not terminals.
+# batch DIR ARGS...: a batch run in DIR without a terminal: started by setsid
+# (no controlling terminal), standard input, output and error not terminals.
 batch() {
   local dir=$1
   shift
