@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-int BatchConsole::runShell(const TextGrid&) {
-  return ENOTTY;
+ShellRun BatchConsole::runShell(const TextGrid&, std::span<const std::string>) {
+  return {.program = "", .error = ENOTTY};
 }
 
 void BatchConsole::release(const TextGrid&) {

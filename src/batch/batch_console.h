@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,9 @@ class BatchConsole final : public ConsoleDevice {
   KeyCode pollKey() override { return keys::kNone; }
   void waitForInput() override {}
   void beep() override {}
-  // There is no shell to hand over to without a terminal.
-  int runShell(const TextGrid&) override;
+  // A batch run sorts without a shell and never hands over to one; without a
+  // terminal there is none to run: returns no program tried and ENOTTY.
+  ShellRun runShell(const TextGrid&, std::span<const std::string>) override;
   void release(const TextGrid&) override;
   void transcribe(std::string_view text) override { line_.append(text); }
   void breakLine() override;

@@ -2,14 +2,25 @@
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/temp_files.h"
 
 int endRun(RunContext& ctx, RunOutcome outcome) {
-  // Lines already written stay on disk, as they would with unbuffered writes.
   closeFile(ctx.state, ctx.state.inputFile);
-  closeFile(ctx.state, ctx.state.outputFile);
+  // Nothing half-written goes into place: a file the run was still writing,
+  // and any other not yet put in place, is removed.
+  discardFile(ctx.state, ctx.state.outputFile);
+  removeTempFiles();
+  if (!ctx.state.shellFailure.empty()) {
+    if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();
+    ctx.screen.printLine(ctx.state.shellFailure);
+  }
   // The shell moved the cursor to where we cannot know: put the prompt that
   // follows under the last line printed.
   if (ctx.state.shellRan) cursorUnderLastLine(ctx.screen);
   ctx.screen.release();
   return exitStatus(outcome);
+}
+
+void removeUnplacedFiles() noexcept {
+  removeTempFiles();
 }

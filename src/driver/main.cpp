@@ -6,18 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "core/folder_lock.h"
 #include "driver/batch_run.h"
 #include "driver/command_line.h"
 #include "driver/end_run.h"
 #include "driver/import_command.h"
 #include "driver/run_sequence.h"
 #include "terminal/exit_hook.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
 // What a signal or a lost terminal must undo before the process ends.
 void undoForExit() noexcept {
   Terminal::restoreSavedMode();
+  removeUnplacedFiles();
 }
 
 int runOnTerminal() {
@@ -34,15 +37,29 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every path writes to standard output or error, and opens files of its
+  // own: none of them may land on a closed descriptor 0-2.
+  openMissingStandardStreams();
   CommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
   switch (command.action) {
     case CommandLine::Action::kExit:
       return command.exitStatus;
     case CommandLine::Action::kImport:
+      // Reads the file it is given and writes to standard output only: no
+      // file of the folder is touched, so it needs no lock (and an import
+      // typed in the shell of a running hand-off still works).
       return runImport(command.importFile, command.keepScriptLinks);
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;
+  }
+  // Before anything is touched, quorvel.cfg and the terminal included; held
+  // to the end.
+  FolderLock folderLock;
+  if (folderLock.take() == FolderLock::Result::kHeldByAnotherRun) {
+    std::fprintf(stderr, "quorvel: %.*s\n", static_cast<int>(kFolderInUse.size()),
+                 kFolderInUse.data());
+    return 1;
   }
   std::setlocale(LC_CTYPE, "");
   setExitHook(undoForExit);

@@ -16,11 +16,13 @@ RunSteps interactiveSteps() {
 }
 
 RunOutcome runQuorvel(RunContext& ctx, const RunSteps& steps) {
-  loadSettings(ctx);
+  if (auto end = loadSettings(ctx)) return *end;
   if (auto end = steps.chooseOptions(ctx)) return *end;
   if (auto end = buildWorkFile(ctx)) return *end;
   if (auto end = steps.sort(ctx)) return *end;
   if (auto end = runFinalPhase(ctx)) return *end;
-  if (steps.saveSettings) saveSettings(ctx);
+  if (steps.saveSettings) {
+    if (auto end = saveSettings(ctx)) return *end;
+  }
   return RunOutcome::kCompleted;
 }

@@ -4,6 +4,7 @@
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/file_stamp.h"
 #include "core/letters.h"
 #include "core/screen_rows.h"
 #include "workfile/data_format.h"
@@ -24,7 +25,8 @@ PhaseResult startSecondPass(RunContext& ctx) {
   state.bytesRead = 0;
   state.fileSize = 0;
   state.sortColumn = 0;
-  if (!createFile(state, state.outputFile, kWorkFileName)) {
+  // Exactly this name, never a case variant: the user's sort command names it.
+  if (!createExactFile(state, state.outputFile, kWorkFileName)) {
     return reportFileFailure(ctx, FileAction::kCreate, kWorkFileName, state.lastError);
   }
   return std::nullopt;
@@ -39,17 +41,24 @@ bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t te
   }
   line[textStart] = upperAscii(line[textStart]);
   writeBytes(state, state.outputFile, line.subspan(textStart));
+  ++state.workLinesWritten;
   return state.outputFile.writeError == 0;
 }
 
 PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.screen.setCursor(kMessageRow, 0);
-  closeFile(state, state.outputFile);
-  if (state.outputFile.writeError != 0) {
+  if (!closeIntoPlace(state, state.outputFile)) {
     return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                              state.outputFile.writeError);
   }
+  if (auto written = stampOfName(state.outputFile.name)) {
+    state.workFileCompleted = written->modified;
+  }
   ctx.screen.printLine(kWorkFileCreated);
   return std::nullopt;
+}
+
+void discardWorkFile(RunContext& ctx) {
+  discardFile(ctx.state, ctx.state.outputFile);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "console/text_screen.h"
@@ -58,6 +59,8 @@ TEST_F(BatchConsoleTest, TheUnfinishedLastLineIsWrittenAtTheEnd) {
 
 TEST_F(BatchConsoleTest, HasNoKeysAndNoShell) {
   EXPECT_EQ(screen.pollKey(), keys::kNone);
-  EXPECT_NE(screen.runShell(), 0);
+  ShellRun run = screen.runShell({});
+  EXPECT_EQ(run.program, "");
+  EXPECT_EQ(run.error, ENOTTY);
 }
 }  // namespace

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$WORK/run"
-cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
 start_program SHELL=/bin/sh
 wait_for 9 " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!"
 keys M-1

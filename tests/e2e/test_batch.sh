@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 # above Z (counted under Z, written on the D page).
 make_data() {
   mkdir -p "$1"
-  cp "$HERE/letters.htl" "$1/quorvel.htl"
+  cp "$HERE/../fixtures/letters.htl" "$1/quorvel.htl"
   for i in $(seq 1 30); do
     printf '<a href="bun%d.htm">bun number %d</a><br>\r\n' "$i" $((31 - i)) >> "$1/quorvel.htl"
   done

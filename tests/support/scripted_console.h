@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@ class ScriptedConsole final : public ConsoleDevice {
     ScriptEnded() : std::runtime_error("the key script ended before the screen returned") {}
   };
 
-  void present(const TextGrid&) override { ++presents; }
+  void present(const TextGrid&) override {
+    ++presents;
+    if (onPresent) onPresent();
+  }
   KeyCode pollKey() override {
     if (keys.empty()) return keys::kNone;
     KeyCode key = keys.front();
@@ -29,20 +33,25 @@ class ScriptedConsole final : public ConsoleDevice {
     if (keys.empty()) throw ScriptEnded();
   }
   void beep() override { ++beeps; }
-  int runShell(const TextGrid& grid) override {
+  ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) override {
     ++shellRuns;
     cursorAtShell = grid.cursor();
-    return shell ? shell() : 0;
+    shellEnvironment.assign(environment.begin(), environment.end());
+    return {shellProgram, shell ? shell() : 0};
   }
   void release(const TextGrid&) override { ++releases; }
 
   std::deque<KeyCode> keys;
+  // The user's shell: what it does, and the error code of its start (0: it ran).
   std::function<int()> shell;
+  std::function<void()> onPresent;  // something happening while the run goes on
+  std::string shellProgram = "/bin/test-shell";
   int presents = 0;
   int beeps = 0;
   int releases = 0;
   int shellRuns = 0;
   CursorPosition cursorAtShell;
+  std::vector<std::string> shellEnvironment;  // the entries the last shell was given
 };
 
 // Keys for typing text.
