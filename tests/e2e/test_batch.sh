@@ -93,6 +93,48 @@ for page in A.htm B.htm D.htm quorvel.cfg; do
   cmp -s "$WORK/run/$page" "$WORK/failing/$page" || fail "$page changed after a failed sort"
 done
 
+# Sorts that succeed but leave a wrk.wrk that is not this run's sorted work
+# file: the checks of the final phase stop the batch run as they stop a
+# full-screen one, exit 1, said, before any page is touched. Each case: a
+# name, the stand-in sort's body (called as sort -s -k1.N -o wrk.wrk
+# quorvel.wrk), whether the folder holds an earlier run's files, and the
+# last line on standard error.
+bad_sorts=(
+  "writes nothing|exit 0|fresh|WRK.WRK file Not present. Please check !"
+  "leaves the earlier wrk.wrk|exit 0|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
+  "writes an empty file|: > \"\$4\"|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
+  "cuts the last line|head -c -1 \"\$5\" > \"\$4\"|earlier|wrk.wrk ends in an unfinished line: the sort was cut short."
+  "sorts in reverse|LC_ALL=C exec $(command -v sort) -r \"\$@\"|earlier|wrk.wrk is out of letter order at line 4: sort with LC_ALL=C."
+)
+for case in "${bad_sorts[@]}"; do
+  IFS='|' read -r name body folder last <<< "$case"
+  dir="$WORK/bad-sort"
+  rm -rf "$dir" "$WORK/badbin"
+  mkdir -p "$WORK/badbin"
+  printf '#!/bin/sh\n%s\n' "$body" > "$WORK/badbin/sort"
+  chmod +x "$WORK/badbin/sort"
+  if [[ $folder == earlier ]]; then
+    cp -r "$WORK/run" "$dir"
+    touch -d '1 hour ago' "$dir/wrk.wrk"
+  else
+    make_data "$dir"
+  fi
+  status=0
+  (cd "$dir" && PATH="$WORK/badbin:$PATH" setsid "$QUORVEL" --batch --letter-pages \
+    < /dev/null > /dev/null 2> "$dir.err") || status=$?
+  expect_eq "$status" "1" "sort that $name: exit status"
+  expect_eq "$(tail -n 1 "$dir.err")" "$last" "sort that $name: last line"
+  if [[ $folder == earlier ]]; then
+    for page in A.htm a.htm B.htm D.htm quorvel.cfg; do
+      cmp -s "$WORK/run/$page" "$dir/$page" || fail "sort that $name: $page changed"
+    done
+  else
+    for page in A.htm a.htm quorvel.htm; do
+      [[ -e "$dir/$page" ]] && fail "sort that $name: $page written"
+    done
+  fi
+done
+
 # No sort at all on PATH.
 make_data "$WORK/nosort"
 status=0
