@@ -72,6 +72,34 @@ batch "$WORK/override" --large-file --no-compress
 grep -q $'</a><br>\r$' "$WORK/override/quorvel.htm" || fail "--no-compress ignored"
 cmp -s "$WORK/run/quorvel.cfg" "$WORK/override/quorvel.cfg" || fail "an override rewrote quorvel.cfg"
 
+# Standard streams closed at start: the run's own files never land on
+# descriptors 0-2, where the screen's lines would be written into them, and
+# sort starts with all three open (on /dev/null). The same files as with the
+# streams open.
+mkdir -p "$WORK/notingbin"
+cat > "$WORK/notingbin/sort" <<NOTING
+#!/bin/sh
+saw=""
+for fd in 0 1 2; do
+  if [ -e /proc/\$\$/fd/\$fd ]; then saw="\$saw \$fd=open"; else saw="\$saw \$fd=closed"; fi
+done
+echo "\$saw" > "$WORK/sort-saw"
+exec $(command -v sort) "\$@"
+NOTING
+chmod +x "$WORK/notingbin/sort"
+for closed in 2 "1 2" "0 1 2"; do
+  rm -rf "$WORK/closed" "$WORK/sort-saw"
+  make_data "$WORK/closed"
+  cp "$WORK/run/quorvel.cfg" "$WORK/closed/quorvel.cfg"
+  status=0
+  (cd "$WORK/closed" && PATH="$WORK/notingbin:$PATH" \
+    bash -c 'for fd in $1; do eval "exec $fd>&-"; done; shift; exec "$@"' \
+    _ "$closed" setsid "$QUORVEL" --batch) || status=$?
+  expect_eq "$status" "0" "streams $closed closed: exit status"
+  expect_eq "$(cat "$WORK/sort-saw" 2>&1)" " 0=open 1=open 2=open" "streams $closed closed: sort's streams"
+  diff -r "$WORK/run" "$WORK/closed" >&2 || fail "streams $closed closed: the files differ"
+done
+
 # The full-screen run refuses to start without a terminal; the batch run did not need one.
 status=0
 (cd "$WORK/override" && setsid "$QUORVEL" < /dev/null > /dev/null 2> "$WORK/noterm.err") || status=$?
