@@ -7,10 +7,31 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <initializer_list>
 #include <string_view>
 
 namespace {
+// The child runCommand waits for, 0 when none: the exit hook must reach it
+// from a signal handler. A signal that comes between the start and this
+// being set leaves the child to finish on its own.
+volatile pid_t gRunningCommand = 0;
+
+// How long the way out waits for the command to end before it is killed.
+constexpr int kStopWaitSteps = 50;
+constexpr long kStopStepNs = 10'000'000;
+
+bool waitEnded(pid_t child) noexcept {
+  int status = 0;
+  for (int i = 0; i < kStopWaitSteps; ++i) {
+    pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno == ECHILD)) return true;
+    timespec step{0, kStopStepNs};
+    ::nanosleep(&step, nullptr);
+  }
+  return false;
+}
+
 // Our environment with the command's NAME=VALUE entries in place of ours.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
   auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
@@ -66,14 +87,28 @@ CommandResult runCommand(const Command& command) {
     result.startError = error;
     return result;
   }
+  gRunningCommand = child;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
+      gRunningCommand = 0;
       result.startError = errno;
       return result;
     }
   }
+  gRunningCommand = 0;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+void stopRunningCommand() noexcept {
+  pid_t child = gRunningCommand;
+  if (child <= 0) return;
+  ::kill(child, SIGTERM);
+  if (!waitEnded(child)) {
+    ::kill(child, SIGKILL);
+    waitEnded(child);
+  }
+  gRunningCommand = 0;
 }

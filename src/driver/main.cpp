@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/command_process.h"
 #include "core/folder_lock.h"
 #include "driver/batch_run.h"
 #include "driver/command_line.h"
@@ -17,9 +18,11 @@
 #include "terminal/terminal.h"
 
 namespace {
-// What a signal or a lost terminal must undo before the process ends.
+// What a signal or a lost terminal must undo before the process ends: the
+// terminal, a batch run's sort, the files not yet in place.
 void undoForExit() noexcept {
   Terminal::restoreSavedMode();
+  stopRunningCommand();
   removeUnplacedFiles();
 }
 

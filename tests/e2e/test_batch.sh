@@ -163,6 +163,31 @@ for case in "${bad_sorts[@]}"; do
   fi
 done
 
+# A signal while sort runs ends sort too, so nothing of the run goes on
+# writing in the folder once it has ended: 128 + the signal's number, no
+# page, no temporary file left.
+mkdir -p "$WORK/waitbin"
+printf '#!/bin/sh\necho $$ > "%s/sort.pid"\nwhile :; do sleep 0.02; done\n' "$WORK" \
+  > "$WORK/waitbin/sort"
+chmod +x "$WORK/waitbin/sort"
+for sig in TERM HUP; do
+  rm -rf "$WORK/signalled" "$WORK/sort.pid"
+  make_data "$WORK/signalled"
+  (cd "$WORK/signalled" && PATH="$WORK/waitbin:$PATH" setsid "$QUORVEL" --batch < /dev/null \
+    > /dev/null 2> /dev/null) &
+  runner=$!
+  for _ in $(seq 1 400); do [[ -s "$WORK/sort.pid" ]] && break; sleep 0.025; done
+  sort_pid=$(cat "$WORK/sort.pid" 2> /dev/null)
+  [[ -n $sort_pid ]] || fail "SIG$sig: the batch run never started its sort"
+  kill -s "$sig" "$(awk '{print $4}' "/proc/$sort_pid/stat")"
+  status=0
+  wait "$runner" || status=$?
+  expect_eq "$status" "$((128 + $(kill -l "$sig")))" "SIG$sig during the sort: exit status"
+  kill -0 "$sort_pid" 2> /dev/null && { fail "SIG$sig: sort still runs"; kill -KILL "$sort_pid"; }
+  expect_eq "$(ls -A "$WORK/signalled" | tr '\n' ' ')" "quorvel.htl quorvel.wrk " \
+    "SIG$sig during the sort: the folder"
+done
+
 # No sort at all on PATH.
 make_data "$WORK/nosort"
 status=0
