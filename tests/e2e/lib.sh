@@ -63,6 +63,9 @@ LAUNCH
   tm resize-window -t quorvel -x "$width" -y "$height"
 }
 
+# The pid of the program started in the pane.
+program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
+
 screen() { tm capture-pane -p -t "$PANE"; }
 row() { screen | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
 cursor() { tm display -p -t "$PANE" '#{cursor_y} #{cursor_x}'; }
@@ -110,6 +113,18 @@ wait_exit() {
     sleep 0.025
   done
   echo timeout
+}
+
+# wait_prompt: until the shell's prompt stands at row 14 with the cursor after it.
+wait_prompt() {
+  local i
+  for i in $(seq 1 200); do
+    [[ "$(cursor)" =~ ^14\ [1-9] && "$(row 14)" =~ [\$#]( |$) ]] && return 0
+    sleep 0.025
+  done
+  fail "no prompt on row 14"
+  screen >&2
+  return 1
 }
 
 expect_eq() {
