@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,6 +13,10 @@ std::optional<Parallelism> forcedParallelism(const char* value) {
   auto threads = static_cast<unsigned>(value[0] - '0');
   if (threads > kMostThreads) return std::nullopt;
   return Parallelism{threads, 1};
+}
+
+std::optional<Parallelism> parallelismFromEnvironment() {
+  return forcedParallelism(std::getenv(kThreadsVariable));
 }
 
 unsigned usableCores() {

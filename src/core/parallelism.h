@@ -25,6 +25,9 @@ inline constexpr const char* kThreadsVariable = "QUORVEL_THREADS";
 // is unset or not a count from 1 to kMostThreads.
 std::optional<Parallelism> forcedParallelism(const char* value);
 
+// What the variable forces in this process's environment, if anything.
+std::optional<Parallelism> parallelismFromEnvironment();
+
 // The cores this process may run on (its affinity mask), at least 1.
 unsigned usableCores();
 

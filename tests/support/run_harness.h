@@ -3,10 +3,10 @@
 // QUORVEL_THREADS=4 runs every test on four threads.
 #pragma once
 
-#include <cstdlib>
 #include <utility>
 
 #include "console/text_screen.h"
+#include "core/parallelism.h"
 #include "core/run_context.h"
 #include "support/scripted_console.h"
 #include "support/silent_console.h"
@@ -15,9 +15,7 @@ template <class Console>
 struct RunHarness {
   template <class... Args>
   explicit RunHarness(Args&&... args) : console(std::forward<Args>(args)...) {
-    if (auto forced = forcedParallelism(std::getenv(kThreadsVariable))) {
-      ctx.state.parallelism = *forced;
-    }
+    if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
   }
   RunHarness(const RunHarness&) = delete;
   RunHarness& operator=(const RunHarness&) = delete;
