@@ -19,12 +19,9 @@ inline constexpr std::string_view kWorkFileCreated = "Created QUORVEL.WRK.";
 // Ends pass 1: fixes keyColumn, clears the scan's counters, creates the work file.
 PhaseResult startSecondPass(RunContext& ctx);
 
-// Writes one entry's work-file line. May upper-case the byte at textStart.
-// Returns false when the work file could not be written.
-bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t textStart);
-
-// The same line as writeWorkLine, appended to a block of the work file with
-// plain copies; the line itself is left as it is.
+// Appends one entry's work-file line to a block of the work file: the HTML
+// before the text, spaces up to keyColumn, the text with its first byte
+// upper-cased (ASCII only). The data line itself is left as it is.
 inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
                            std::size_t textStart, std::int16_t keyColumn) {
   const std::size_t gap = static_cast<std::int64_t>(textStart) < keyColumn

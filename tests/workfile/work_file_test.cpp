@@ -24,7 +24,12 @@ class WorkFile : public InTempDir {
     auto bytes = std::span(reinterpret_cast<std::uint8_t*>(line.data()), line.size());
     auto start = findTextStart(bytes);
     EXPECT_TRUE(start.has_value());
-    EXPECT_TRUE(writeWorkLine(run.ctx, bytes, *start));
+    {
+      OutputBlock out(run.ctx.state, run.ctx.state.outputFile);
+      appendWorkLine(out, bytes, *start, keyColumn);
+      out.writeOut();
+      EXPECT_FALSE(out.failed());
+    }
     EXPECT_TRUE(closeIntoPlace(run.ctx.state, run.ctx.state.outputFile));
     return readFile(kWorkFileName);
   }
