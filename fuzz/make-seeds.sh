@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds a seed folder for every fuzz target from the files in the repository:
+# the test fixtures, the example and end-to-end data files, a few settings
+# files made here, and the key sequences terminals send.
+# Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/<target>/, replacing it)
+set -euo pipefail
+out=${1:?usage: fuzz/make-seeds.sh OUT_DIR}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+fixtures=$repo/tests/fixtures
+data_files=("$repo/tests/e2e/letters.htl" "$repo/examples/quorvel.htl")
+
+fresh() {  # TARGET: an empty seed folder for TARGET
+  rm -rf "${out:?}/$1"
+  mkdir -p "$out/$1"
+}
+seed() {  # TARGET NAME BYTES...: one seed file, the bytes given as printf %b escapes
+  local target=$1 name=$2
+  shift 2
+  printf '%b' "$@" > "$out/$target/$name"
+}
+
+# Settings files: five little-endian words (bottom selector, compress, file
+# type, bar mode, target length), then the target's characters.
+declare -A settings=(
+  [defaults]='\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  [pages-all-letters]='\x0a\x00\x00\x00\x01\x00\x01\x00\x00\x00'
+  [pages-compressed-blank]='\x0a\x00\x02\x00\x01\x00\x00\x00\x06\x00_blank'
+  [large-bottom-999-main]='\xe7\x03\x00\x00\x00\x00\x01\x00\x04\x00main'
+  [target-16]='\x0a\x00\x00\x00\x01\x00\x00\x00\x10\x00abcdefghijklmnop'
+  [target-announced-longer]='\x0a\x00\x00\x00\x01\x00\x00\x00\x28\x00abc'
+  [cut-in-a-word]='\x0a\x00\x02\x00\x01'
+  [out-of-range]='\x00\x00\x05\x00\x07\x00\x09\x00\xff\xffxyz'
+)
+
+fresh fuzz_settings
+for name in "${!settings[@]}"; do seed fuzz_settings "$name" "${settings[$name]}"; done
+
+# A whole run: the first 12 bytes are the settings file, the rest the data file.
+fresh fuzz_whole_run
+for data in "${data_files[@]}"; do
+  base=$(basename "$(dirname "$data")")
+  seed fuzz_whole_run "$base-defaults" '\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  seed fuzz_whole_run "$base-pages" '\x0a\x00\x02\x00\x01\x00\x00\x00\x02\x00_t'
+  seed fuzz_whole_run "$base-pages-all-letters" '\x0a\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00'
+  for name in "$base-defaults" "$base-pages" "$base-pages-all-letters"; do
+    cat "$data" >> "$out/fuzz_whole_run/$name"
+  done
+done
+
+# The final phase: two bytes of key column, ten of settings, then wrk.wrk.
+# The fixture's entries start at column 27; -1 is a run that wrote none.
+fresh fuzz_pages
+declare -A page_heads=(
+  [large]='\x1b\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  [large-compressed]='\x1b\x00\x0a\x00\x02\x00\x00\x00\x00\x00\x00\x00'
+  [pages]='\x1b\x00\x0a\x00\x00\x00\x01\x00\x00\x00\x00\x00'
+  [pages-all-letters-compressed]='\x1b\x00\x0a\x00\x02\x00\x01\x00\x01\x00\x00\x00'
+  [no-entries-this-run]='\xff\xff\x0a\x00\x00\x00\x01\x00\x00\x00\x00\x00'
+)
+for name in "${!page_heads[@]}"; do
+  seed fuzz_pages "$name" "${page_heads[$name]}"
+  cat "$fixtures/letters.wrk" >> "$out/fuzz_pages/$name"
+done
+
+# One line of a data or work file, without its line end.
+fresh fuzz_text_start
+n=0
+for file in "${data_files[@]}" "$fixtures/letters.wrk"; do
+  while IFS= read -r line || [[ -n $line ]]; do
+    n=$((n + 1))
+    printf '%s' "${line%$'\r'}" > "$out/fuzz_text_start/line-$n"
+  done < "$file"
+done
+
+# Bytes from the terminal: what tmux and common terminals send for the keys
+# the option screen knows, alone and in one burst.
+fresh fuzz_key_decoder
+declare -A key_bytes=(
+  [f1-f4]='\eOP\eOQ\eOR\eOS'
+  [f5-f10]='\e[15~\e[17~\e[18~\e[19~\e[20~\e[21~'
+  [f1-f4-vt]='\e[11~\e[12~\e[13~\e[14~'
+  [alt-digits]='\e1\e2\e9\e0'
+  [lone-escape]='\e'
+  [escape-then-text]='\ema"n'
+  [target-typed]='abcdefghijklmnopqrs\x7f\x7f\b\r'
+  [control-keys]='\t \r\x03\x7f\b'
+  [cursor-keys]='\e[A\e[B\e[C\e[D\eOA\e[H\e[F\e[2~\e[3~\e[5~\e[6~'
+  [unknown-sequence]='\e[99;5~x\e[1;5P'
+  [high-bytes]='\xc3\xa9\xe2\x82\xac\x9b'
+)
+for name in "${!key_bytes[@]}"; do seed fuzz_key_decoder "$name" "${key_bytes[$name]}"; done
