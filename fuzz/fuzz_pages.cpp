@@ -1,5 +1,6 @@
 // Any sorted file, key column and settings through the final phase: a foreign
-// wrk.wrk with short, long or odd lines never crashes it nor loses a line.
+// wrk.wrk with short, long or odd lines never crashes it, and one that passes
+// the sorted-file checks loses no line.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SilentRun run;
   run.ctx.settings = settings;
   run.ctx.state.keyColumn = keyColumn;
-  bool ok = !runFinalPhase(run.ctx);
+  PhaseResult end = runFinalPhase(run.ctx);
   closeFile(run.ctx.state, run.ctx.state.inputFile);
   closeFile(run.ctx.state, run.ctx.state.outputFile);
-  if (!ok) std::abort();
+  if (end == RunOutcome::kSortedFileRejected) return 0;
+  if (end) std::abort();
   // Every complete line reaches the output: its LF, or with compress 2 none.
   if (!settings.letterPages() && settings.compress != 2) {
     std::string out = readFile("quorvel.htm");

@@ -4,12 +4,14 @@
 #include <optional>
 
 enum class RunOutcome {
-  kQuit,               // Esc on the option screen
-  kDataFileMissing,    // quorvel.htl cannot be opened
-  kNotDataFile,        // quorvel.htl does not begin with "<"
-  kCompressed,         // a line of quorvel.htl reaches 950 bytes
-  kSortedFileMissing,  // no wrk.wrk after the hand-off
-  kFileFailure,        // a create, read, write or close failed
+  kQuit,                // Esc on the option screen
+  kDataFileMissing,     // quorvel.htl cannot be opened
+  kNotDataFile,         // quorvel.htl does not begin with "<"
+  kCompressed,          // a line of quorvel.htl reaches 950 bytes
+  kDataFileChanged,     // quorvel.htl changed between or during the passes
+  kSortedFileMissing,   // no wrk.wrk after the hand-off
+  kSortedFileRejected,  // wrk.wrk cannot be this run's sorted work file
+  kFileFailure,         // a create, read, write or close failed
   kCompleted,
 };
 
@@ -19,6 +21,8 @@ constexpr int exitStatus(RunOutcome outcome) {
 }
 static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::kQuit) == 0);
 static_assert(exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
+              exitStatus(RunOutcome::kSortedFileRejected) == 1 &&
+              exitStatus(RunOutcome::kDataFileChanged) == 1 &&
               exitStatus(RunOutcome::kFileFailure) == 1);
 
 // What a phase hands back: nullopt to go on, or the run's ending.

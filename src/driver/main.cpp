@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/folder_lock.h"
 #include "driver/end_run.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
     return 2;
+  }
+  // Before anything is touched, the terminal included; held to the end.
+  FolderLock folderLock;
+  if (folderLock.take() == FolderLock::Result::kHeldByAnotherRun) {
+    std::fprintf(stderr, "quorvel: %.*s\n", static_cast<int>(kFolderInUse.size()),
+                 kFolderInUse.data());
+    return 1;
   }
   std::setlocale(LC_CTYPE, "");
   setExitHook(undoForExit);

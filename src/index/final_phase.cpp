@@ -2,6 +2,7 @@
 
 #include "index/final_screen.h"
 #include "index/page_writer.h"
+#include "index/sorted_check.h"
 #include "index/sorted_lines.h"
 #include "index/sorted_reader.h"
 
@@ -9,6 +10,7 @@ PhaseResult runFinalPhase(RunContext& ctx) {
   showFinalScreen(ctx);
   SortedLines lines(ctx.state);
   if (auto end = openSortedFile(ctx, lines)) return end;
-  if (auto end = countLetters(ctx, lines)) return end;
+  if (auto end = checkSortedFile(ctx, lines)) return end;
+  if (auto end = surveySortedFile(ctx, lines)) return end;
   return writePages(ctx, lines);
 }

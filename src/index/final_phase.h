@@ -1,5 +1,5 @@
-// The second half of a run: the final screen, the sorted file opened and
-// counted, and the pages written from it.
+// The second half of a run: the final screen, the sorted file opened, checked
+// and counted, and the pages written from it.
 #pragma once
 
 #include "core/run_context.h"

@@ -7,6 +7,7 @@
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/letters.h"
+#include "index/sorted_check.h"
 
 namespace {
 // Position after the last LF within the first size bytes, read from the end.
@@ -55,16 +56,21 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
   return std::nullopt;
 }
 
-PhaseResult countLetters(RunContext& ctx, SortedLines& lines) {
-  if (!ctx.settings.letterPages()) return std::nullopt;
+PhaseResult surveySortedFile(RunContext& ctx, SortedLines& lines) {
   RunState& state = ctx.state;
-  for (;;) {
+  const bool tally = ctx.settings.letterPages();
+  LetterOrder order;
+  for (std::uint64_t lineNumber = 1;; ++lineNumber) {
     SortedLines::Result result = lines.readLine();
     if (result == SortedLines::Result::kReadError) {
       return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
     }
     if (result == SortedLines::Result::kEnd) break;
-    ++state.letterTally[tallyLetter(keyCharacter(lines.head(), state.keyColumn))];
+    std::uint8_t key = keyCharacter(lines.head(), state.keyColumn);
+    if (!order.follows(key)) {
+      return reportSortedFault(ctx, SortedFault::kOutOfOrder, lineNumber);
+    }
+    if (tally) ++state.letterTally[tallyLetter(key)];
   }
   rewindFile(state, state.inputFile);
   lines.start(lines.dataEnd());

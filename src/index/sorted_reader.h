@@ -1,5 +1,5 @@
-// The sorted file wrk.wrk: finding and opening it, and the letter tally of
-// letter-page mode.
+// The sorted file wrk.wrk: finding and opening it, and the pass over it before
+// the pages: the letter order checked and, in letter-page mode, the tally.
 #pragma once
 
 #include <string_view>
@@ -14,5 +14,7 @@ inline constexpr std::string_view kSortedFileMissing = "WRK.WRK file Not present
 // Finds wrk.wrk, takes its size and opens it, or prints the message and ends.
 PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines);
 
-// Letter-page mode: counts the entries per letter, then starts the file again.
-PhaseResult countLetters(RunContext& ctx, SortedLines& lines);
+// Reads every line once: stops the run at the first key letter out of order
+// and, in letter-page mode, counts the entries per letter; then starts the
+// file again.
+PhaseResult surveySortedFile(RunContext& ctx, SortedLines& lines);

@@ -6,7 +6,9 @@
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/file_stamp.h"
 #include "core/screen_rows.h"
+#include "core/stop_line.h"
 #include "workfile/work_file.h"
 
 namespace {
@@ -19,6 +21,28 @@ RunOutcome stopNotDataFile(RunContext& ctx) {
   ctx.screen.setCursor(kMessageRow, 0);
   for (std::string_view line : data_scan::kNotDataFile) ctx.screen.printLine(line);
   return RunOutcome::kNotDataFile;
+}
+
+RunOutcome stopDataFileChanged(RunContext& ctx) {
+  discardWorkFile(ctx);
+  printStopLine(ctx.screen, data_scan::kChangedDuringScan);
+  return RunOutcome::kDataFileChanged;
+}
+
+// The file open for the pass is the one pass 1 saw, as pass 1 saw it.
+bool heldStill(const RunState& state) {
+  return stampOf(state.inputFile) == state.dataFileStamp;
+}
+
+// Closes the data file at the normal end of a pass; pass 2 must end as it
+// began, and with the sort column that pass 1 found (keyColumn + 1).
+PhaseResult endPass(RunContext& ctx) {
+  RunState& state = ctx.state;
+  const bool changed =
+      state.secondPass && (!heldStill(state) || state.sortColumn != state.keyColumn + 1);
+  closeFile(state, state.inputFile);
+  if (changed) return stopDataFileChanged(ctx);
+  return std::nullopt;
 }
 
 RunOutcome stopCompressed(RunContext& ctx) {
@@ -57,6 +81,12 @@ PhaseResult scanDataFile(RunContext& ctx) {
     ctx.screen.setCursor(kMessageRow, 0);
     ctx.screen.printLine(data_scan::kNotPresent);
     return RunOutcome::kDataFileMissing;
+  }
+  if (!state.secondPass) {
+    state.dataFileStamp = stampOf(state.inputFile);
+  } else if (!heldStill(state)) {
+    closeFile(state, state.inputFile);
+    return stopDataFileChanged(ctx);
   }
   state.bytesRead = 0;
   state.sortColumn = 0;
@@ -109,19 +139,14 @@ PhaseResult scanDataFile(RunContext& ctx) {
           return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                                    state.outputFile.writeError);
         }
-        if (state.bytesRead >= state.fileSize) {
-          closeFile(state, state.inputFile);
-          return std::nullopt;
-        }
+        if (state.bytesRead >= state.fileSize) return endPass(ctx);
         lineLength = 0;
       } else if (lineLength == kLongestDataLine) {
         return stopCompressed(ctx);
       } else if (state.bytesRead >= state.fileSize) {
-        closeFile(state, state.inputFile);  // the unfinished last line is dropped
-        return std::nullopt;
+        return endPass(ctx);  // the unfinished last line is dropped
       }
     }
   }
-  closeFile(state, state.inputFile);
-  return std::nullopt;
+  return endPass(ctx);
 }

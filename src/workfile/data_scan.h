@@ -19,6 +19,11 @@ inline constexpr std::string_view kNotDataFile[2] = {
 inline constexpr std::string_view kCompressed[2] = {
     "QUORVEL.HTL is a compressed file...You need uncompressed !",
     "Save it some where and create an un-compressed version !"};
+// Pass 2 found the file another size, changed at another time, replaced, or
+// with another sort column than pass 1 did.
+inline constexpr std::string_view kChangedDuringScan =
+    "quorvel.htl changed during the scan: quorvel.wrk not kept. Please run again.";
+static_assert(kChangedDuringScan.size() < 80, "the line takes one row");
 }  // namespace data_scan
 
 // Where the visible text of a complete line starts: after its first `">` and
@@ -27,5 +32,7 @@ inline constexpr std::string_view kCompressed[2] = {
 std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line);
 
 // One pass over quorvel.htl, pass 1 or 2 by secondPass. nullopt: the pass
-// ended normally; otherwise the message is printed and the run ends.
+// ended normally; otherwise the message is printed and the run ends. Pass 1
+// records the file's stamp; pass 2 stops, and discards the work file, when it
+// finds another stamp at its open or its end or ends with another sort column.
 PhaseResult scanDataFile(RunContext& ctx);

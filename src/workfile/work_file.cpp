@@ -1,9 +1,12 @@
 #include "workfile/work_file.h"
 
+#include <unistd.h>
+
 #include <array>
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/file_stamp.h"
 #include "core/letters.h"
 #include "core/screen_rows.h"
 #include "workfile/data_format.h"
@@ -39,6 +42,7 @@ bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t te
   }
   line[textStart] = upperAscii(line[textStart]);
   writeBytes(state, state.outputFile, line.subspan(textStart));
+  ++state.workLinesWritten;
   return state.outputFile.writeError == 0;
 }
 
@@ -50,6 +54,16 @@ PhaseResult finishWorkFile(RunContext& ctx) {
     return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                              state.outputFile.writeError);
   }
+  if (auto written = stampOfName(state.outputFile.name)) {
+    state.workFileCompleted = written->modified;
+  }
   ctx.screen.printLine(kWorkFileCreated);
   return std::nullopt;
+}
+
+void discardWorkFile(RunContext& ctx) {
+  RunState& state = ctx.state;
+  if (!state.outputFile.isOpen()) return;
+  closeFile(state, state.outputFile);
+  ::unlink(state.outputFile.name.c_str());
 }

@@ -1,11 +1,14 @@
 #include "core/file_slots.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "support/in_temp_dir.h"
 
@@ -38,16 +41,32 @@ TEST_F(FileSlots, FindFileSizeIgnoresDirectoriesAndMissingFiles) {
   EXPECT_FALSE(findFileSize(state, "absent").has_value());
 }
 
-TEST_F(FileSlots, ReadOnlyFileIsOpenedForReading) {
-  writeFile("quorvel.htl", "<x\n");
-  ASSERT_EQ(::chmod("quorvel.htl", 0444), 0);
+// The files the program only reads. Root opens a 0444 file for writing as
+// well, so the descriptor's access mode is what shows a read-write open.
+class ReadOnlyInputs : public FileSlots, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadOnlyInputs, AreOpenedForReadingOnly) {
+  const char* name = GetParam();
+  writeFile(name, "<x\n");
+  ASSERT_EQ(::chmod(name, 0444), 0);
   FileSlot slot;
-  ASSERT_TRUE(openFile(state, slot, "quorvel.htl"));
+  ASSERT_TRUE(openFile(state, slot, name));
+  int flags = ::fcntl(slot.fd, F_GETFL);
+  ASSERT_GE(flags, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
   std::uint8_t bytes[8];
   EXPECT_EQ(readBytes(state, slot, bytes), 3U);
   closeFile(state, slot);
   EXPECT_FALSE(slot.isOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, ReadOnlyInputs,
+                         ::testing::Values("quorvel.cfg", "quorvel.htl", "wrk.wrk"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 TEST_F(FileSlots, FailedOpenLeavesASlotOnWhichEverythingDoesNothing) {
   FileSlot slot;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
+#include "driver/end_run.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
@@ -15,30 +17,32 @@ namespace {
 const std::string kData =
     "<html>\r\n<a href=\"apple.htm\"><b>apple pie</b></a><br>\r\n"
     "<a href=\"banana.htm\"><i><b>banana</b></i></a><br>\r\n<a href=\"c.htm\">cherry</a>\r\n";
+// A sorted file left from a run an hour before this one.
+void writeOldSortedFile() {
+  writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
+  FileTime now = modifiedTime("wrk.wrk");
+  setModifiedTime("wrk.wrk", {now.seconds - 3600, now.nanoseconds});
+}
+
 const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
 
-// The user's sort, as the shell would run it: lines ordered by their bytes
-// from the sort column on, ties in file order.
-int sortWorkFile() {
-  std::string work = readFile("quorvel.wrk");
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < work.size();) {
-    std::size_t end = work.find('\n', at);
-    lines.push_back(work.substr(at, end + 1 - at));
-    at = end + 1;
-  }
-  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-    return a.substr(27) < b.substr(27);
-  });
-  std::string sorted;
-  for (const std::string& line : lines) sorted += line;
-  writeFile("wrk.wrk", sorted);
+// A completed run and the user's Esc exit 0; every failure exits 1.
+static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::kQuit) == 0);
+static_assert(exitStatus(RunOutcome::kDataFileMissing) == 1 &&
+              exitStatus(RunOutcome::kNotDataFile) == 1 &&
+              exitStatus(RunOutcome::kCompressed) == 1 &&
+              exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
+              exitStatus(RunOutcome::kFileFailure) == 1);
+
+// The shell of these runs: the user sorts on the data's sort column.
+int sortInTheShell() {
+  sortWorkFile(28);
   return 0;
 }
 
 class RunSequence : public InTempDir {
  protected:
-  RunOutcome run(std::deque<KeyCode> keys, std::function<int()> shell = sortWorkFile) {
+  RunOutcome run(std::deque<KeyCode> keys, std::function<int()> shell = sortInTheShell) {
     TestRun t;
     t.console.keys = std::move(keys);
     t.console.shell = std::move(shell);
@@ -54,7 +58,6 @@ class RunSequence : public InTempDir {
 TEST_F(RunSequence, CompletedRunWritesPagesAndSettings) {
   writeFile("quorvel.htl", kData);
   EXPECT_EQ(run({keys::kF3, keys::kF10}), RunOutcome::kCompleted);
-  EXPECT_EQ(exitStatus(RunOutcome::kCompleted), 0);
   EXPECT_TRUE(fileExists("A.htm"));
   EXPECT_TRUE(fileExists("B.htm"));
   EXPECT_TRUE(fileExists("C.htm"));
@@ -91,46 +94,156 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, RunStops,
-    ::testing::Values(StopCase{"NoDataFile", [] {}, sortWorkFile, RunOutcome::kDataFileMissing},
-                      StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortWorkFile,
-                               RunOutcome::kNotDataFile},
-                      StopCase{"Compressed",
-                               [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                               sortWorkFile, RunOutcome::kCompressed},
-                      StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); },
-                               [] { return 0; }, RunOutcome::kSortedFileMissing},
-                      StopCase{"WorkFileCannotBeCreated",
-                               [] {
-                                 writeFile("quorvel.htl", kData);
-                                 ::mkdir("quorvel.wrk", 0755);
-                               },
-                               sortWorkFile, RunOutcome::kFileFailure}),
+    ::testing::Values(
+        StopCase{"NoDataFile", [] {}, sortInTheShell, RunOutcome::kDataFileMissing},
+        StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortInTheShell,
+                 RunOutcome::kNotDataFile},
+        StopCase{"Compressed", [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
+                 sortInTheShell, RunOutcome::kCompressed},
+        StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); }, [] { return 0; },
+                 RunOutcome::kSortedFileMissing},
+        StopCase{"OldSortedFile",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   writeOldSortedFile();
+                 },
+                 [] { return 0; }, RunOutcome::kSortedFileRejected},
+        StopCase{"NoEntriesAndAnOldSortedFile",
+                 [] {
+                   writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
+                   writeOldSortedFile();
+                 },
+                 [] { return 0; }, RunOutcome::kSortedFileRejected},
+        StopCase{"DosSortLineMadeAnEmptyFile", [] { writeFile("quorvel.htl", kData); },
+                 [] {
+                   writeFile("WRK.WRK", "");
+                   return 127;
+                 },
+                 RunOutcome::kSortedFileRejected},
+        StopCase{"SortedInReverse", [] { writeFile("quorvel.htl", kData); },
+                 [] {
+                   sortInTheShell();
+                   std::string sorted = readFile("wrk.wrk");
+                   std::string cherry = sorted.substr(sorted.rfind("<a"));
+                   writeFile("wrk.wrk", cherry + sorted.substr(0, sorted.size() - cherry.size()));
+                   return 0;
+                 },
+                 RunOutcome::kSortedFileRejected},
+        StopCase{"WorkFileCannotBeCreated",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   ::mkdir("quorvel.wrk", 0755);
+                 },
+                 sortInTheShell, RunOutcome::kFileFailure}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {
   writeFile("quorvel.cfg", kStoredSettings);
   writeFile("quorvel.htl", kData);
   EXPECT_EQ(run({keys::kF9, keys::kEscape}), RunOutcome::kQuit);
-  EXPECT_EQ(exitStatus(RunOutcome::kQuit), 0);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
   EXPECT_FALSE(fileExists("quorvel.wrk"));
   EXPECT_EQ(shellRuns, 0);
 }
 
-TEST_F(RunSequence, ShellThatCannotStartUsesAnEarlierSortedFile) {
+TEST_F(RunSequence, ShellThatCannotStartMeetsTheEarlierSortedFileAndStops) {
   writeFile("quorvel.htl", kData);
-  writeFile("wrk.wrk", "<a href=\"old.htm\">         Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunOutcome::kCompleted);
-  EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\"> Old entry</a>\r\n");
+  writeOldSortedFile();
+  EXPECT_EQ(run({keys::kF10}, [] { return ENOENT; }), RunOutcome::kSortedFileRejected);
+  EXPECT_EQ(rows[14], "wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy.");
+  EXPECT_FALSE(fileExists("quorvel.htm"));
 }
 
-TEST_F(RunSequence, NoEntriesAndAnOldSortedFileWritesItsLinesWhole) {
+TEST_F(RunSequence, NoEntriesAndAForeignSortedFileWritesItsLinesWhole) {
   writeFile("quorvel.htl", "<p>nothing to index</p>\r\n");
-  writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
-  EXPECT_EQ(run({keys::kF10}, [] { return 0; }), RunOutcome::kCompleted);
+  EXPECT_EQ(run({keys::kF10},
+                [] {
+                  writeFile("wrk.wrk", "<a href=\"old.htm\">    Old entry</a>\r\n");
+                  return 0;
+                }),
+            RunOutcome::kCompleted);
   EXPECT_EQ(rows[16], "QUORVEL.HTM created....Thank you.");
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
 }
+
+// Where endRun leaves the cursor for the prompt that follows the program. After
+// the shell ran, where it left the cursor is unknown: the cursor goes to column
+// 0 of the row under the last line printed. Before the shell, it stays where
+// the ending put it.
+struct CursorCase {
+  const char* name;
+  std::string data;  // quorvel.htl; empty: none
+  std::deque<KeyCode> keys;
+  std::function<int()> shell;
+  RunOutcome end;
+  int lastRow;  // the row of the last line printed
+  std::string lastLine;
+  CursorPosition cursor;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CursorAtTheEnd : public RunSequence, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorAtTheEnd, EndRunPutsItForThePrompt) {
+  const CursorCase& c = GetParam();
+  if (!c.data.empty()) writeFile("quorvel.htl", c.data);
+  TestRun t;
+  t.console.keys = c.keys;
+  t.console.shell = c.shell;
+  RunOutcome end = runQuorvel(t.ctx);
+  EXPECT_EQ(end, c.end);
+  EXPECT_EQ(endRun(t.ctx, end), exitStatus(c.end));
+  EXPECT_EQ(screenRow(t.screen.grid(), c.lastRow), c.lastLine);
+  EXPECT_EQ(t.screen.cursor(), c.cursor);
+  EXPECT_EQ(t.console.releases, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
+                         ::testing::Values(CursorCase{"NoSortedFileAfterTheShell",
+                                                      kData,
+                                                      {keys::kF10},
+                                                      [] { return 0; },
+                                                      RunOutcome::kSortedFileMissing,
+                                                      14,
+                                                      "WRK.WRK file Not present. Please check !",
+                                                      CursorPosition{15, 0}},
+                                           CursorCase{"NoSortedFileAfterAShellThatCouldNotStart",
+                                                      kData,
+                                                      {keys::kF10},
+                                                      [] { return ENOENT; },
+                                                      RunOutcome::kSortedFileMissing,
+                                                      14,
+                                                      "WRK.WRK file Not present. Please check !",
+                                                      CursorPosition{15, 0}},
+                                           CursorCase{"CompletedLetterPages",
+                                                      kData,
+                                                      {keys::kF3, keys::kF10},
+                                                      sortInTheShell,
+                                                      RunOutcome::kCompleted,
+                                                      16,
+                                                      "All index HTML files created. Thank you.",
+                                                      CursorPosition{17, 0}},
+                                           CursorCase{"EscapeBeforeTheShell",
+                                                      kData,
+                                                      {keys::kEscape},
+                                                      sortInTheShell,
+                                                      RunOutcome::kQuit,
+                                                      10,
+                                                      "QUIT requested.... No action taken.",
+                                                      CursorPosition{14, 0}},
+                                           CursorCase{
+                                               "NoDataFileBeforeTheShell",
+                                               "",
+                                               {keys::kF10},
+                                               sortInTheShell,
+                                               RunOutcome::kDataFileMissing,
+                                               11,
+                                               "QUORVEL.HTL file not present in this directory !",
+                                               CursorPosition{10, 0}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   writeFile("quorvel.htl", kData);
@@ -139,7 +252,7 @@ TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   std::vector<std::string> atShell;
   t.console.shell = [&] {
     atShell = screenRows(t.screen.grid());
-    return sortWorkFile();
+    return sortInTheShell();
   };
   EXPECT_EQ(runQuorvel(t.ctx), RunOutcome::kCompleted);
   EXPECT_EQ(atShell[10], "working out longest line and formatting ready for sort.");

@@ -53,7 +53,7 @@ settings_untouched "compressed"
 
 # No wrk.wrk after the shell: the line on row 14, no page. With an empty
 # target the scan's lines start on row 10 and the shell's output on row 14.
-prepare "cp '$HERE/letters.htl' quorvel.htl"
+prepare "cp '$HERE/../fixtures/letters.htl' quorvel.htl"
 start_program SHELL=/bin/sh
 wait_text 9
 keys F10
@@ -64,20 +64,30 @@ wait_for 15 "When finished...type EXIT and press ENTER to continue."
 wait_text 14
 expect_eq "$(cursor | cut -d' ' -f1)" "14" "the shell's prompt row"
 cmp -s "$WORK/run/quorvel.wrk" "$HERE/expected/letters-unsorted.wrk" || fail "work file"
+# Output of the shell lower down than anything the final screen prints.
+type_text 'for i in 1 2 3 4 5 6 7 8; do echo "shell output $i"; done'
+keys Enter
+wait_for 22 "shell output 8"
 type_text 'exit'
 keys Enter
 wait_for 14 "WRK.WRK file Not present. Please check !"
 expect_eq "$(wait_exit)" "1" "no wrk.wrk: exit status"
+# The shell ran: the prompt that follows goes under the last line.
+expect_eq "$(cursor)" "15 0" "no wrk.wrk: cursor"
+# The final phase cleared what the shell wrote: the terminal shows the grid.
+expect_screen "$GOLDEN/final_screen_no_sorted_file.txt"
 settings_untouched "no wrk.wrk"
 ls "$WORK/run" | grep -qi '\.htm$' && fail "no wrk.wrk: a page was created"
 
 # A shell that cannot be started: the final phase follows at once.
-prepare "cp '$HERE/letters.htl' quorvel.htl"
+prepare "cp '$HERE/../fixtures/letters.htl' quorvel.htl"
 start_program SHELL=/nonexistent/shell
 wait_text 9
 keys F10
 wait_for 14 "WRK.WRK file Not present. Please check !"
 expect_eq "$(wait_exit)" "1" "no shell: exit status"
+expect_eq "$(cursor)" "15 0" "no shell: cursor"
+expect_screen "$GOLDEN/final_screen_no_sorted_file.txt"
 settings_untouched "no shell"
 
 # A file-size limit: the failed write is named, not announced as success.

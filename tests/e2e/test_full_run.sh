@@ -7,7 +7,7 @@ run_with_shell() {
   local shell=$1
   rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
-  cp "$HERE/letters.htl" "$WORK/run/quorvel.htl"
+  cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
   # Letter pages, as-is bar, link target "main".
   printf '\x0a\x00\x00\x00\x01\x00\x00\x00\x04\x00main' > "$WORK/run/quorvel.cfg"
   start_program "SHELL=$shell"
@@ -39,6 +39,43 @@ run_with_shell() {
     "0a0000000100000004006d61696e" "saved settings with $shell"
 }
 
+# The large file with the default settings. The user's shell here prints
+# nothing: it takes a picture of the terminal as the program handed it over,
+# sorts, and leaves.
+run_large_file() {
+  rm -rf "$WORK/run"
+  mkdir -p "$WORK/run"
+  cp "$FIXTURES/letters.htl" "$WORK/run/quorvel.htl"
+  rm -f "$WORK/at_shell" "$WORK/at_shell_cursor"
+  cat > "$WORK/quiet-shell" <<SHELL
+#!/bin/sh
+sleep 0.3
+$(command -v tmux) -S "$SOCKET" -f /dev/null capture-pane -p -t "$PANE" > "$WORK/at_shell"
+$(command -v tmux) -S "$SOCKET" -f /dev/null display -p -t "$PANE" '#{cursor_y} #{cursor_x}' \
+  > "$WORK/at_shell_cursor"
+LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk
+SHELL
+  chmod +x "$WORK/quiet-shell"
+  start_program "SHELL=$WORK/quiet-shell"
+  wait_for 0 "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update Jan2000."
+  keys F10
+  expect_eq "$(wait_exit)" "0" "large file: exit status"
+  if [[ -f "$WORK/at_shell" ]]; then
+    diff <(sed 's/ *$//' "$WORK/at_shell") "$GOLDEN/handoff_screen.txt" >&2 \
+      || fail "screen at the shell differs from handoff_screen.txt"
+  else
+    fail "large file: the shell did not run"
+  fi
+  expect_eq "$(cat "$WORK/at_shell_cursor" 2>/dev/null)" "14 0" "cursor as the shell starts"
+  expect_screen "$GOLDEN/final_screen_large.txt"
+  expect_eq "$(cursor)" "17 0" "large file: cursor under the last line"
+  cmp "$WORK/run/quorvel.htm" "$FIXTURES/letters-large.htm" || fail "quorvel.htm"
+  ls "$WORK/run" | grep -q '^[A-Za-z]\.htm$' && fail "large file: a letter page was written"
+  expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" "0a000000000000000000" \
+    "large file: saved settings"
+}
+
 run_with_shell /bin/bash
 run_with_shell /bin/sh
+run_large_file
 finish

@@ -17,6 +17,11 @@ keys F5 F1
 wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
 keys F3
 wait_for 9 " [F1]Compress=Yes  [F3]File Type=Large File                 [F10]Do it!"
+# Back to letter pages: the bar mode kept through the detour is shown again.
+keys F3
+wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
+keys F3
+wait_for 9 " [F1]Compress=Yes  [F3]File Type=Large File                 [F10]Do it!"
 
 # Typing, a double quote, Backspace, and the 17th character ignored.
 type_text 'ma"n'
@@ -40,4 +45,12 @@ wait_for 0 "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update J
 expect_terminal_restored
 [[ -e "$WORK/run/quorvel.cfg" ]] && fail "Esc wrote quorvel.cfg"
 [[ -n "$(ls -A "$WORK/run")" ]] && fail "Esc left files: $(ls -A "$WORK/run")"
+
+# Esc as the first key: the line on row 10, the rest of the screen as drawn.
+start_program SHELL=/bin/sh
+wait_for 0 "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update Jan2000."
+keys Escape
+expect_eq "$(wait_exit)" "0" "first-key Esc: exit status"
+expect_screen "$GOLDEN/option_screen_quit.txt"
+expect_eq "$(cursor)" "14 0" "first-key Esc: cursor"
 finish

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "index/final_phase.h"
 #include "index/sorted_lines.h"
@@ -75,6 +78,82 @@ TEST_F(PageWriter, LetterPagesMatchTheHandCheckedFixture) {
   EXPECT_EQ(p.rows[16], "All index HTML files created. Thank you.");
 }
 
+// Compress 2 leaves off the header's last line end, so the top bar starts
+// right after </center>, and every entry's line end (a bare LF as well as a
+// CR LF); the line ends inside the other fragments stay.
+TEST_F(PageWriter, CompressedLetterPagesMatchTheHandCheckedFixtures) {
+  Pages p = write(fixture("letters.wrk"), 27, letterPages(0, "main", 2));
+  ASSERT_FALSE(p.end.has_value());
+  for (const char* page : {"A", "B", "D"}) {
+    std::string name = std::string(page) + ".htm";
+    EXPECT_EQ(readFile(name), fixture(std::string("letters-") + page + "-compressed.htm")) << name;
+  }
+  EXPECT_NE(readFile("B.htm").find("B</font></b></center><table width=\"99%\" border=\"0\">\r\n"),
+            std::string::npos);
+  EXPECT_EQ(p.rows[14], "ABD");
+  EXPECT_EQ(p.rows[16], "All index HTML files created. Thank you.");
+}
+
+// A damaged settings file: a compress other than 0 or 2 writes the lines
+// whole, a file type other than 0 or 1 writes the large file.
+struct DamagedCase {
+  const char* name;
+  Settings settings;
+  std::vector<std::pair<const char*, const char*>> files;  // written name, fixture
+  std::vector<const char*> absent;
+  const char* creatingRow;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PagesFromDamagedSettings : public PageWriter,
+                                 public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(PagesFromDamagedSettings, FollowTheDefaultForTheField) {
+  const DamagedCase& c = GetParam();
+  Pages p = write(fixture("letters.wrk"), 27, c.settings);
+  ASSERT_FALSE(p.end.has_value());
+  for (const auto& [name, expected] : c.files) EXPECT_EQ(readFile(name), fixture(expected)) << name;
+  for (const char* name : c.absent) EXPECT_FALSE(fileExists(name)) << name;
+  EXPECT_EQ(p.rows[13], c.creatingRow);
+}
+
+const std::vector<std::pair<const char*, const char*>> kWholeLetterPages = {
+    {"A.htm", "letters-A.htm"}, {"B.htm", "letters-B.htm"}, {"D.htm", "letters-D.htm"}};
+constexpr const char* kCreatingLetterPages = "Creating HTML INDEX FILES....";
+constexpr const char* kCreatingLargeFile = "Creating one large file called QUORVEL.HTM.";
+
+INSTANTIATE_TEST_SUITE_P(Table, PagesFromDamagedSettings,
+                         ::testing::Values(DamagedCase{"CompressOneKeepsTheLineEnds",
+                                                       settingsOf(10, 1, 1, 0, "main"),
+                                                       kWholeLetterPages,
+                                                       {"quorvel.htm"},
+                                                       kCreatingLetterPages},
+                                           DamagedCase{"CompressThreeKeepsTheLineEnds",
+                                                       settingsOf(10, 3, 1, 0, "main"),
+                                                       kWholeLetterPages,
+                                                       {"quorvel.htm"},
+                                                       kCreatingLetterPages},
+                                           DamagedCase{"CompressMaxKeepsTheLineEndsInTheLargeFile",
+                                                       settingsOf(10, 0xFFFF, 0, 0, ""),
+                                                       {{"quorvel.htm", "letters-large.htm"}},
+                                                       {"A.htm"},
+                                                       kCreatingLargeFile},
+                                           DamagedCase{"FileTypeTwoWritesTheLargeFile",
+                                                       settingsOf(10, 0, 2, 1, "main"),
+                                                       {{"quorvel.htm", "letters-large.htm"}},
+                                                       {"A.htm", "a.htm"},
+                                                       kCreatingLargeFile},
+                                           DamagedCase{
+                                               "FileTypeMaxWritesTheLargeFileCompressed",
+                                               settingsOf(10, 2, 0xFFFF, 1, "main"),
+                                               {{"quorvel.htm", "letters-large-compressed.htm"}},
+                                               {"A.htm", "a.htm"},
+                                               kCreatingLargeFile}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(PageWriter, EveryPageIsAlsoUnderItsLowerCaseName) {
   write(fixture("letters.wrk"), 27, letterPages());
   for (const char* page : {"A.htm", "B.htm", "D.htm"}) {
@@ -93,7 +172,7 @@ TEST_F(PageWriter, LargeFileCompressedIsOneLineOfEntries) {
   s.compress = 2;
   Pages p = write(fixture("letters.wrk"), 27, s);
   ASSERT_FALSE(p.end.has_value());
-  EXPECT_EQ(readFile("quorvel.htm"), fixture("letters-compressed.htm"));
+  EXPECT_EQ(readFile("quorvel.htm"), fixture("letters-large-compressed.htm"));
   EXPECT_FALSE(fileExists("A.htm"));
   EXPECT_EQ(p.rows[13], "Creating one large file called QUORVEL.HTM.");
   EXPECT_EQ(p.rows[14], "QUORVEL.HTM");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,33 +12,26 @@
 #include "support/scripted_console.h"
 
 namespace {
-TEST(TallyLetter, EveryByteFallsUnderOneLetter) {
-  struct Case {
-    std::uint8_t key;
-    char letter;
-  };
-  for (Case c : {Case{'1', 'A'},
-                 {0x40, 'A'},
-                 {'A', 'A'},
-                 {'a', 'A'},
-                 {0x0D, 'A'},
-                 {0x00, 'A'},
-                 {'b', 'B'},
-                 {'Y', 'Y'},
-                 {'y', 'Y'},
-                 {'Z', 'Z'},
-                 {'z', 'Z'},
-                 {'[', 'Z'},
-                 {'_', 'Z'},
-                 {'`', 'Z'},
-                 {'~', 'Z'},
-                 {0x7F, 'Z'},
-                 {0x80, 'Z'},
-                 {0xE9, 'Z'},
-                 {0xFF, 'Z'}}) {
-    EXPECT_EQ(tallyLetter(c.key), static_cast<std::size_t>(c.letter - 'A')) << int(c.key);
+// Every key character falls under one letter: A takes everything up to "A",
+// Z everything from "Z" on, the small letters count as their capitals.
+struct TallyCase {
+  std::uint8_t key;
+  char letter;
+};
+constexpr TallyCase kTallyCases[] = {{'1', 'A'},  {0x40, 'A'}, {'A', 'A'},  {'a', 'A'}, {0x0D, 'A'},
+                                     {0x00, 'A'}, {'b', 'B'},  {'Y', 'Y'},  {'y', 'Y'}, {'Z', 'Z'},
+                                     {'z', 'Z'},  {'[', 'Z'},  {'_', 'Z'},  {'`', 'Z'}, {'~', 'Z'},
+                                     {0x7F, 'Z'}, {0x80, 'Z'}, {0xE9, 'Z'}, {0xFF, 'Z'}};
+
+// The index of the first case counted under another letter, or -1.
+constexpr int firstMiscounted() {
+  for (std::size_t i = 0; i < std::size(kTallyCases); ++i) {
+    const TallyCase& c = kTallyCases[i];
+    if (tallyLetter(c.key) != static_cast<std::size_t>(c.letter - 'A')) return static_cast<int>(i);
   }
+  return -1;
 }
+static_assert(firstMiscounted() == -1);
 
 class SortedReader : public InTempDir {
  protected:
@@ -115,7 +109,7 @@ LetterTally countOf(const std::string& content, std::int16_t keyColumn,
   run.ctx.settings.fileType = fileType;
   SortedLines lines(run.ctx.state);
   EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
-  EXPECT_FALSE(countLetters(run.ctx, lines).has_value());
+  EXPECT_FALSE(surveySortedFile(run.ctx, lines).has_value());
   // The file is ready again from its first line.
   EXPECT_EQ(lines.readLine(), content.find('\n') == std::string::npos ? SortedLines::Result::kEnd
                                                                       : SortedLines::Result::kLine);

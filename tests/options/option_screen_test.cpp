@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 const std::string kRow7 = "Bottom Selector: 10 (F8/F9).    Escape = QUIT (No action taken).";
 const std::string kRow8 = "Link TARGET :                  (Leave BLANK for current page).";
 const std::string kRow9 = " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!";
+const std::string kFullBarRow =
+    " [F1]Compress=No   [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!";
 
 struct Outcome {
   PhaseResult end;
@@ -77,6 +80,10 @@ struct KeyCase {
   std::function<void(Settings&)> expectedChange;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OptionKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(OptionKeys, KeyGivesRowCursorAndSettings) {
@@ -118,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    kRow9,
                                                    {8, 14},
                                                    nullptr},
-                                           KeyCase{"F3ToLetterPagesShowsTheKeptBarMode",
+                                           KeyCase{"F3FromLetterPagesHidesTheBarMode",
                                                    {keys::kF3},
                                                    letters(1),
                                                    9,
@@ -126,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    "             [F10]Do it!",
                                                    {8, 14},
                                                    [](Settings& s) { s.fileType = 0; }},
+                                           KeyCase{"F3TwiceAfterF5ShowsTheKeptBarMode",
+                                                   {keys::kF5, keys::kF3, keys::kF3},
+                                                   letters(0),
+                                                   9,
+                                                   kFullBarRow,
+                                                   {8, 14},
+                                                   [](Settings& s) { s.barMode = 1; }},
+                                           KeyCase{"F5DuringTheLargeFileDetourDoesNothing",
+                                                   {keys::kF3, keys::kF5, keys::kF3},
+                                                   letters(1),
+                                                   9,
+                                                   kFullBarRow,
+                                                   {8, 14},
+                                                   nullptr},
                                            KeyCase{"F3FromLargeFile",
                                                    {keys::kF3},
                                                    {},
@@ -229,16 +250,16 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                kRow8,
                                                {8, 14},
                                                nullptr},
-                                           KeyCase{"TypingAfterBackspaceReplaces",
-                                                   typed("ab") +
-                                                       std::deque<KeyCode>{keys::kBackspace} +
-                                                       typed("c"),
-                                                   {},
-                                                   8,
-                                                   "Link TARGET : ac               (Leave BLANK "
-                                                   "for current page).",
-                                                   {8, 16},
-                                                   [](Settings& s) { s = withTarget("ac"); }},
+                                           KeyCase{
+                                               "TypingAfterBackspaceReplaces",
+                                               typed("ab") + std::deque<KeyCode>{keys::kBackspace} +
+                                                   typed("c"),
+                                               {},
+                                               8,
+                                               "Link TARGET : ac               (Leave BLANK "
+                                               "for current page).",
+                                               {8, 16},
+                                               [](Settings& s) { s = withTarget("ac"); }},
                                            KeyCase{"BlanksControlAndOtherKeysIgnored",
                                                    {keys::kSpace, keys::kEnter, keys::kTab, 0x0003,
                                                     keys::kF2, keys::kUp, keys::kUnknown},
@@ -259,6 +280,29 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                kRow9,
                                                {8, 14},
                                                nullptr},
+                                           KeyCase{"CompressOneShowsNoAndF1LeavesIt",
+                                                   {keys::kF1},
+                                                   settingsOf(10, 1, 0, 0, ""),
+                                                   9,
+                                                   kRow9,
+                                                   {8, 14},
+                                                   nullptr},
+                                           KeyCase{"CompressMaxShowsNoAndF1LeavesIt",
+                                                   {keys::kF1, keys::kF1},
+                                                   settingsOf(10, 0xFFFF, 1, 1, ""),
+                                                   9,
+                                                   " [F1]Compress=No   [F3]File Type=Alpha(a-z)  "
+                                                   "[F5] :FULL     [F10]Do it!",
+                                                   {8, 14},
+                                                   nullptr},
+                                           KeyCase{"FileTypeTwoShowsLargeFileAndF3F5LeaveIt",
+                                                   {keys::kF3, keys::kF5, keys::kF3},
+                                                   settingsOf(10, 2, 2, 1, ""),
+                                                   9,
+                                                   " [F1]Compress=Yes  [F3]File Type=Large File    "
+                                                   "             [F10]Do it!",
+                                                   {8, 14},
+                                                   nullptr},
                                            KeyCase{"DamagedFileTypeShowsLargeFileAndF3LeavesIt",
                                                    {keys::kF3, keys::kF5},
                                                    [] {

@@ -1,9 +1,13 @@
 #include "workfile/data_scan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "support/in_temp_dir.h"
@@ -219,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RunOutcome::kCompressed},
         FailureCase{"UnfinishedLastLineOf950", lineOf(20) + lineOf(950).substr(0, 950),
                     RunOutcome::kCompressed},
-        FailureCase{"NoLineEndAtAll", "<" + std::string(5000, 'x'), RunOutcome::kCompressed}),
+        FailureCase{"NoLineEndAtAll", std::string(1, '<').append(5000, 'x'),
+                    RunOutcome::kCompressed}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DataScan, MissingDataFileBeepsAndSaysSo) {
@@ -238,3 +243,93 @@ TEST_F(DataScan, DirectoryInPlaceOfTheWorkFileStopsWithTheReason) {
   EXPECT_EQ(r.cursor, (CursorPosition{12, 0}));
 }
 }  // namespace
+
+// The data file changed by another program between the passes or during pass 2.
+struct ChangeCase {
+  const char* name;
+  std::string data;
+  // Done after pass 1; given pass 1's stamp of the file.
+  std::function<void(const FileStamp&)> betweenPasses;
+  // Pass 2's work-file writes land in the data file instead.
+  bool appendDuringSecondPass = false;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DataFileHeldStill : public InTempDir, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DataFileHeldStill, ChangedFileStopsTheRunAndKeepsNoWorkFile) {
+  const ChangeCase& c = GetParam();
+  writeFile("quorvel.htl", c.data);
+  TestRun run;
+  RunState& state = run.ctx.state;
+  run.screen.setPrintPosition(11, 0);
+  ASSERT_EQ(scanDataFile(run.ctx), std::nullopt);
+  ASSERT_TRUE(state.dataFileStamp.has_value());
+  if (c.betweenPasses) c.betweenPasses(*state.dataFileStamp);
+  ASSERT_EQ(startSecondPass(run.ctx), std::nullopt);
+  if (c.appendDuringSecondPass) {
+    int data = ::open("quorvel.htl", O_WRONLY | O_APPEND);
+    ASSERT_GE(::dup2(data, state.outputFile.fd), 0);
+    ::close(data);
+  }
+  EXPECT_EQ(scanDataFile(run.ctx), RunOutcome::kDataFileChanged);
+  EXPECT_EQ(screenRow(run.screen.grid(), 11),
+            "quorvel.htl changed during the scan: quorvel.wrk not kept. Please run again.");
+  EXPECT_EQ(run.screen.cursor(), (CursorPosition{12, 0}));
+  EXPECT_EQ(run.console.beeps, 1);
+  EXPECT_FALSE(fileExists("quorvel.wrk"));
+  EXPECT_FALSE(state.inputFile.isOpen());
+  EXPECT_FALSE(state.outputFile.isOpen());
+}
+
+const std::string kTwoEntries = "<a href=\"x\">apple</a>\n<a href=\"yyy\">b</a>\n";
+
+std::string manyEntries() {
+  std::string data;
+  for (int i = 0; i < 3000; ++i) {
+    std::string number = std::to_string(i);
+    data.append("<a href=\"e")
+        .append(number)
+        .append(".htm\">entry ")
+        .append(number)
+        .append("</a>\n");
+  }
+  return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DataFileHeldStill,
+    ::testing::Values(ChangeCase{"EntryAdded", kTwoEntries,
+                                 [](const FileStamp&) {
+                                   writeFile("quorvel.htl",
+                                             kTwoEntries + "<a href=\"z\">cherry</a>\n");
+                                 }},
+                      ChangeCase{"SavedAgainUnchanged", kTwoEntries,
+                                 [](const FileStamp& before) {
+                                   setModifiedTime("quorvel.htl", {before.modified.seconds + 1, 0});
+                                 }},
+                      ChangeCase{"ReplacedByAnotherFileWithTheSameSizeAndTime", kTwoEntries,
+                                 [](const FileStamp& before) {
+                                   writeFile("new.htl", kTwoEntries);
+                                   setModifiedTime("new.htl", before.modified);
+                                   ASSERT_EQ(::rename("new.htl", "quorvel.htl"), 0);
+                                 }},
+                      // Same size, its time put back: only the sort column tells, at the end.
+                      ChangeCase{"NewSortColumnBehindAnOldTime", kTwoEntries,
+                                 [](const FileStamp& before) {
+                                   writeFile("quorvel.htl",
+                                             "<a href=\"xxxxx\">apl</a>\n<a href=\"y\">b</a>\n");
+                                   setModifiedTime("quorvel.htl", before.modified);
+                                 }},
+                      ChangeCase{"GrowsWhilePassTwoReadsIt", manyEntries(), {}, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DataScan, FileHeldStillKeepsTheWorkFileAndItsTime) {
+  ScanResult r = scan(kTwoEntries);
+  EXPECT_EQ(r.end, std::nullopt);
+  EXPECT_EQ(r.rows[11], "Created QUORVEL.WRK.");
+  EXPECT_EQ(r.workFile, "<a href=\"x\">  Apple</a>\n<a href=\"yyy\">B</a>\n");
+}
