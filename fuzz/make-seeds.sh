@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds a seed folder for every fuzz target from the files in the repository:
-# the test fixtures, the example and end-to-end data files, a few settings
+# the test fixtures, the example data file, a few settings
 # files made here, and the key sequences terminals send.
 # Usage: fuzz/make-seeds.sh OUT_DIR   (makes OUT_DIR/<target>/, replacing it)
 set -euo pipefail
 out=${1:?usage: fuzz/make-seeds.sh OUT_DIR}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$repo/tests/fixtures
-data_files=("$repo/tests/e2e/letters.htl" "$repo/examples/quorvel.htl")
+data_files=("$fixtures/letters.htl" "$repo/examples/quorvel.htl")
 
 fresh() {  # TARGET: an empty seed folder for TARGET
   rm -rf "${out:?}/$1"
@@ -89,3 +89,4 @@ declare -A key_bytes=(
   [high-bytes]='\xc3\xa9\xe2\x82\xac\x9b'
 )
 for name in "${!key_bytes[@]}"; do seed fuzz_key_decoder "$name" "${key_bytes[$name]}"; done
+
