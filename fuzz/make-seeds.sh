@@ -90,3 +90,26 @@ declare -A key_bytes=(
 )
 for name in "${!key_bytes[@]}"; do seed fuzz_key_decoder "$name" "${key_bytes[$name]}"; done
 
+# The checks of wrk.wrk: two bytes of key column, one of run state (bit 0
+# letter pages, bit 1 entries written, bit 2 the name in capitals, bits 3 and
+# up when quorvel.wrk was completed), then wrk.wrk: the fixture as sorted, and
+# the ways a sort goes wrong.
+fresh fuzz_sorted_checks
+declare -A check_heads=(
+  [sorted]='\x1b\x00\x03'
+  [sorted-capitals-large]='\x1b\x00\x06'
+  [stale]='\x1b\x00\x0b'
+  [same-time]='\x1b\x00\x1b'
+  [no-entries-this-run]='\xff\xff\x01'
+)
+for name in "${!check_heads[@]}"; do
+  seed fuzz_sorted_checks "$name" "${check_heads[$name]}"
+  cat "$fixtures/letters.wrk" >> "$out/fuzz_sorted_checks/$name"
+done
+wrk() { seed fuzz_sorted_checks "$1" '\x1b\x00\x03'; cat >> "$out/fuzz_sorted_checks/$1"; }
+wrk empty < /dev/null
+tac "$fixtures/letters.wrk" | wrk reversed
+cat "$fixtures/letters.wrk" "$fixtures/letters.wrk" | wrk doubled
+head -c 200 "$fixtures/letters.wrk" | wrk cut-short
+grep -v -i banana "$fixtures/letters.wrk" | wrk filtered
+LC_ALL=C sort -f -k1.28 "$fixtures/letters.wrk" | wrk sorted-ignoring-case
