@@ -35,15 +35,22 @@ declare -A settings=(
 fresh fuzz_settings
 for name in "${!settings[@]}"; do seed fuzz_settings "$name" "${settings[$name]}"; done
 
-# A whole run: the first 12 bytes are the settings file, the rest the data file.
+# A whole run: one byte for the stand-in shell (0 sorts the work file, 1
+# copies it unsorted, 2 makes no sorted file), 12 bytes of settings file, then
+# the data file.
 fresh fuzz_whole_run
+declare -A run_heads=(
+  [defaults]='\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  [pages]='\x00\x0a\x00\x02\x00\x01\x00\x00\x00\x02\x00_t'
+  [pages-all-letters]='\x00\x0a\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00'
+  [unsorted]='\x01\x0a\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00'
+  [not-sorted]='\x02\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+)
 for data in "${data_files[@]}"; do
   base=$(basename "$(dirname "$data")")
-  seed fuzz_whole_run "$base-defaults" '\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-  seed fuzz_whole_run "$base-pages" '\x0a\x00\x02\x00\x01\x00\x00\x00\x02\x00_t'
-  seed fuzz_whole_run "$base-pages-all-letters" '\x0a\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00'
-  for name in "$base-defaults" "$base-pages" "$base-pages-all-letters"; do
-    cat "$data" >> "$out/fuzz_whole_run/$name"
+  for head in "${!run_heads[@]}"; do
+    seed fuzz_whole_run "$base-$head" "${run_heads[$head]}"
+    cat "$data" >> "$out/fuzz_whole_run/$base-$head"
   done
 done
 
