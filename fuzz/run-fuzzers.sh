@@ -48,9 +48,10 @@ run_one() {  # TARGET: runs it in its own folder, keeping its time and exit stat
   [[ -d $out/seeds/$target ]] && seeds=("$out/seeds/$target")
   local start=$SECONDS status=0
   touch "$dir/started"
+  # The log goes through a pipe, which no file-size limit set by a target cuts.
   (cd "$dir" && TMPDIR=$dir/tmp "$build/fuzz/$target" "$dir/corpus" "${seeds[@]}" \
     -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/" "${extra[@]}" > "$dir/log" 2>&1) || status=$?
+    -artifact_prefix="$dir/artifacts/" "${extra[@]}" 2>&1) | cat > "$dir/log" || status=$?
   echo "$((SECONDS - start))" > "$dir/seconds"
   echo "$status" > "$dir/status"
 }
