@@ -3,8 +3,17 @@
 // implements it; tests, benchmarks and fuzz targets script it.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "console/key_code.h"
 #include "console/text_grid.h"
+
+// How starting the user's shell went.
+struct ShellRun {
+  std::string program;  // the shell that was tried
+  int error = 0;        // 0, or the system's error code when it could not be started
+};
 
 class ConsoleDevice {
  public:
@@ -17,9 +26,9 @@ class ConsoleDevice {
   virtual void waitForInput() = 0;
   virtual void beep() = 0;
   // Runs the user's interactive shell on the terminal, the grid left showing,
-  // and waits for it to end. Returns 0, or the system's error code when the
-  // shell could not be started.
-  virtual int runShell(const TextGrid& grid) = 0;
+  // with the "NAME=value" entries added to the program's environment, and
+  // waits for it to end. Keys typed before it starts are dropped.
+  virtual ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) = 0;
   // Shows the grid a last time and gives the terminal back in its normal mode,
   // leaving the screen as it is. Called once, as the run ends.
   virtual void release(const TextGrid& grid) = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console_device.h"
@@ -32,8 +34,10 @@ class TextScreen {
   void present() { device_.present(grid_); }
   // Sleeps on the terminal until a key may be waiting; pollKey still decides.
   void waitForInput();
-  // Runs the user's shell below what is shown; its error code, or 0.
-  int runShell() { return device_.runShell(grid_); }
+  // Runs the user's shell below what is shown, with environment entries added.
+  ShellRun runShell(std::span<const std::string> environment) {
+    return device_.runShell(grid_, environment);
+  }
   // Gives the terminal back with the grid showing; the run is over.
   void release() { device_.release(grid_); }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/file_slot.h"
 #include "core/file_stamp.h"
@@ -34,4 +35,7 @@ struct RunState {
   std::uint32_t pageEntryCount = 0;
   // The shell has run on the terminal: where it left the cursor is unknown.
   bool shellRan = false;
+  // Why the shell could not be started, said as the run ends (the final
+  // phase clears the screen first); empty when it started.
+  std::string shellFailure;
 };

@@ -10,6 +10,7 @@
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "terminal/exit_hook.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -25,6 +26,7 @@ void undoForExit() noexcept {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardStreams();
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
       std::fputs(kUsage, stdout);

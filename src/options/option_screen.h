@@ -14,8 +14,8 @@ inline constexpr std::string_view kTitle =
     "QUORVEL.EXE Vs 1.1. Only for use on VARN appended HTL file. update Jan2000.";
 inline constexpr std::string_view kNotice[5] = {
     "Reads quorvel.htl in this directory and writes the work file quorvel.wrk.",
-    "F10 then opens your shell: sort there on the SORT column N it shows, with",
-    "    LC_ALL=C sort -s -k1.N quorvel.wrk > wrk.wrk",
+    "F10 then opens your shell with the SORT column in QUORVEL_SORT_COLUMN. Sort:",
+    "    LC_ALL=C sort -s -k1.$QUORVEL_SORT_COLUMN quorvel.wrk > wrk.wrk",
     "and type exit. The pages A.htm..Z.htm (also as a.htm..z.htm) or quorvel.htm",
     "are made from wrk.wrk, and the options are kept in quorvel.cfg.",
 };

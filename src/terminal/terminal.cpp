@@ -10,67 +10,87 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-
-#include <term.h>
 
 #include "terminal/exit_hook.h"
 #include "terminal/shell_process.h"
+#include "terminal/terminal_description.h"
 
 namespace {
 // Signal handlers and the exit hook can reach only plain process-wide values:
-// the terminal to restore and the pipe that wakes the key wait.
+// the terminal, its mode at start and our raw mode, whether the raw mode is
+// on, and the pipe that wakes the key wait with what the handlers noted.
 int gTtyFd = -1;
 termios gSavedMode{};
+termios gRawMode{};
 volatile sig_atomic_t gModeSaved = 0;
+volatile sig_atomic_t gRawActive = 0;
 int gWakePipe[2] = {-1, -1};
 volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gRepaint = 0;
 
 // The terminal is gone: end as its hang-up would.
 [[noreturn]] void terminalLost() {
   exitNow(128 + SIGHUP);
 }
 
-void noteResize(int) {
-  gResized = 1;
-  int saved = errno;
+void wakeKeyWait() {
   char byte = 0;
   ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
   (void)ignored;
+}
+
+void noteResize(int) {
+  int saved = errno;
+  gResized = 1;
+  wakeKeyWait();
   errno = saved;
+}
+
+// SIGTSTP: the terminal goes back to its normal mode, then the process stops.
+// While the shell runs, the terminal and its stops are the shell's.
+void stopHere(int) {
+  int saved = errno;
+  if (!shellIsRunning()) {
+    if (gRawActive) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+    // SIGSTOP, not SIGTSTP at its default: in an orphaned process group (a
+    // program started by a script in a terminal window) that would be
+    // discarded and nothing would stop.
+    ::raise(SIGSTOP);
+  }
+  errno = saved;
+}
+
+// SIGCONT: the terminal is ours again, in raw mode, and its screen unknown.
+// Continued in the background, setting the mode stops us until brought to
+// the foreground, as a full-screen program should.
+void takeBack(int) {
+  int saved = errno;
+  if (gRawActive && !shellIsRunning()) {
+    ::tcsetattr(gTtyFd, TCSANOW, &gRawMode);
+    gRepaint = 1;
+    wakeKeyWait();
+  }
+  errno = saved;
+}
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+bool isIgnored(int sig) {
+  struct sigaction now {};
+  return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
 std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// tigetstr answers (char*)-1 for a name that is not a string capability.
-bool isString(const char* value) {
-  return value != nullptr &&
-         value != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
-}
-
-std::string capability(const char* name, const char* fallback) {
-  char* value = ::tigetstr(name);
-  return isString(value) ? value : fallback;
-}
-
-struct KeyCapability {
-  const char* name;
-  KeyCode key;
-};
-constexpr KeyCapability kKeyCapabilities[] = {
-    {"kf1", keys::kF1},       {"kf2", keys::kF2},       {"kf3", keys::kF3},
-    {"kf4", keys::kF4},       {"kf5", keys::kF5},       {"kf6", keys::kF6},
-    {"kf7", keys::kF7},       {"kf8", keys::kF8},       {"kf9", keys::kF9},
-    {"kf10", keys::kF10},     {"kf11", keys::kF11},     {"kf12", keys::kF12},
-    {"kcuu1", keys::kUp},     {"kcud1", keys::kDown},   {"kcub1", keys::kLeft},
-    {"kcuf1", keys::kRight},  {"khome", keys::kHome},   {"kend", keys::kEnd},
-    {"kich1", keys::kInsert}, {"kdch1", keys::kDelete}, {"kpp", keys::kPageUp},
-    {"knp", keys::kPageDown},
-};
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& error) {
@@ -96,7 +116,7 @@ bool Terminal::setUp(std::string& error) {
     error = std::string("needs a terminal: ") + std::strerror(errno);
     return false;
   }
-  loadCapabilities();
+  if (!loadCapabilities(error)) return false;
   querySize();
   if (columns_ < kLeastColumns || rows_ < kLeastRows) {
     error = "needs a terminal of at least 80 columns and 24 rows; this one has " +
@@ -110,42 +130,29 @@ bool Terminal::setUp(std::string& error) {
   gTtyFd = fd_;
   gSavedMode = saved_;
   gModeSaved = 1;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = noteResize;
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &action, nullptr);
+  handle(SIGWINCH, noteResize);
+  // Started with stops ignored (no job control around us): they stay so.
+  if (!isIgnored(SIGTSTP)) {
+    handle(SIGTSTP, stopHere);
+    handle(SIGCONT, takeBack);
+  }
   enterRawMode();
   return true;
 }
 
-void Terminal::loadCapabilities() {
-  TerminalSequences sequences;
+bool Terminal::loadCapabilities(std::string& error) {
+  std::optional<TerminalDescription> description = describeTerminal(nullptr, fd_, error);
+  if (!description) return false;
+  TerminalSequences sequences = std::move(description->sequences);
   const char* codeset = ::nl_langinfo(CODESET);
   sequences.utf8 = codeset != nullptr &&
                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  int status = 0;
-  // Without a terminal description, the ANSI sequences every terminal knows.
-  if (::setupterm(nullptr, fd_, &status) == 0) {
-    sequences.clear = capability("clear", sequences.clear.c_str());
-    sequences.clearToEnd = capability("el", sequences.clearToEnd.c_str());
-    std::string cursorAddress = capability("cup", "");
-    if (!cursorAddress.empty()) {
-      sequences.moveTo = [cursorAddress](int row, int column) {
-        const char* sequence = ::tiparm(cursorAddress.c_str(), row, column);
-        return sequence != nullptr ? std::string(sequence)
-                                   : TerminalSequences::ansiMoveTo(row, column);
-      };
-    }
-    bell_ = capability("bel", "\a");
-    sequences.skipLastCell =
-        ::tigetflag(const_cast<char*>("am")) > 0 && ::tigetflag(const_cast<char*>("xenl")) <= 0;
-    for (const KeyCapability& cap : kKeyCapabilities) {
-      char* value = ::tigetstr(cap.name);
-      if (isString(value)) decoder_.addSequence(value, cap.key);
-    }
-  }
   painter_ = ScreenPainter(std::move(sequences));
+  bell_ = description->bellSequence;
+  for (const auto& [bytes, key] : description->keys) decoder_.addSequence(bytes, key);
+  describedColumns_ = description->statedColumns;
+  describedRows_ = description->statedRows;
+  return true;
 }
 
 void Terminal::querySize() {
@@ -155,10 +162,8 @@ void Terminal::querySize() {
     rows_ = size.ws_row;
     return;
   }
-  int c = ::tigetnum(const_cast<char*>("cols"));
-  int r = ::tigetnum(const_cast<char*>("lines"));
-  columns_ = c > 0 ? c : TextGrid::kColumns;
-  rows_ = r > 0 ? r : TextGrid::kRows;
+  columns_ = describedColumns_ > 0 ? describedColumns_ : TextGrid::kColumns;
+  rows_ = describedRows_ > 0 ? describedRows_ : TextGrid::kRows;
 }
 
 void Terminal::enterRawMode() {
@@ -177,14 +182,16 @@ void Terminal::enterRawMode() {
   // read() returns at once with what is there: pollKey never waits.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  gRawMode = raw;
+  // On before the mode is set: a stop that comes between gives it back.
+  gRawActive = 1;
   ::tcsetattr(fd_, TCSANOW, &raw);
-  raw_ = true;
 }
 
 void Terminal::leaveRawMode() {
-  if (!raw_) return;
+  if (!gRawActive) return;
+  gRawActive = 0;
   ::tcsetattr(fd_, TCSANOW, &saved_);
-  raw_ = false;
 }
 
 void Terminal::send(const std::string& bytes) {
@@ -208,15 +215,27 @@ void Terminal::handleSignals() {
     querySize();
     painter_.invalidate();
   }
+  if (gRepaint) {
+    gRepaint = 0;
+    painter_.invalidate();  // whatever was drawn while we were stopped
+  }
 }
 
 void Terminal::restoreSavedMode() noexcept {
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &old);
+  hangUpShell(gTtyFd);
   if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
+  gRawActive = 0;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::present(const TextGrid& grid) {
   lastGrid_ = &grid;
-  if (gResized) handleSignals();
+  if (gResized || gRepaint) handleSignals();
   std::string out = painter_.paint(grid, rows_, columns_);
   if (!out.empty()) send(out);
 }
@@ -266,11 +285,14 @@ void Terminal::release(const TextGrid& grid) {
   gModeSaved = 0;
 }
 
-int Terminal::runShell(const TextGrid& grid) {
+ShellRun Terminal::runShell(const TextGrid& grid, std::span<const std::string> environment) {
   present(grid);
   leaveRawMode();
-  int error = runInteractiveShell(fd_);
+  // Keys typed while the program was working would land at the shell's prompt.
+  ::tcflush(fd_, TCIFLUSH);
+  ShellRun run{userShell(), 0};
+  run.error = runInteractiveShell(fd_, run.program, environment);
   enterRawMode();
   painter_.invalidate();  // the shell wrote over the screen
-  return error;
+  return run;
 }

@@ -1,13 +1,15 @@
 // The controlling terminal: draws the grid on /dev/tty in the normal screen
 // (no alternate screen, left visible after exit), decodes keys, rings the
-// bell, runs the user's shell, and restores the terminal on every way out.
-// The only code that touches /dev/tty, termios and terminfo.
+// bell, runs the user's shell, gives the terminal back on a stop and takes it
+// again on continue, and restores it on every way out. The only code that
+// touches /dev/tty, termios and terminfo.
 #pragma once
 
 #include <termios.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "console/console_device.h"
@@ -30,17 +32,18 @@ class Terminal final : public ConsoleDevice {
   KeyCode pollKey() override;
   void waitForInput() override;
   void beep() override;
-  int runShell(const TextGrid& grid) override;
+  ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) override;
   void release(const TextGrid& grid) override;
 
-  // Puts the terminal back in the mode it had at start. Async-signal-safe:
-  // for the exit hook.
+  // Gives the terminal back as it was at start: ends a shell that runs on it
+  // (and what it runs), takes the foreground back, and restores the mode,
+  // never stopped by SIGTTOU. Async-signal-safe: for the exit hook.
   static void restoreSavedMode() noexcept;
 
  private:
   explicit Terminal(int fd);
   bool setUp(std::string& error);
-  void loadCapabilities();
+  bool loadCapabilities(std::string& error);
   void enterRawMode();
   void leaveRawMode();
   void querySize();
@@ -50,9 +53,10 @@ class Terminal final : public ConsoleDevice {
 
   int fd_;
   termios saved_{};
-  bool raw_ = false;
   int rows_ = TextGrid::kRows;
   int columns_ = TextGrid::kColumns;
+  int describedRows_ = 0;
+  int describedColumns_ = 0;
   std::string bell_ = "\a";
   KeyDecoder decoder_;
   ScreenPainter painter_{TerminalSequences{}};

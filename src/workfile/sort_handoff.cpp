@@ -1,6 +1,15 @@
 #include "workfile/sort_handoff.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 #include "core/screen_rows.h"
+
+std::string sortColumnEntry(std::int16_t sortColumn) {
+  return std::string(sort_handoff::kSortColumnVariable) + "=" +
+         std::to_string(std::max<int>(1, sortColumn));
+}
 
 void runSortHandOff(RunContext& ctx) {
   using namespace sort_handoff;
@@ -15,6 +24,12 @@ void runSortHandOff(RunContext& ctx) {
   screen.printLine(kDosSortClose);
   screen.printLine(kTypeExit);
   screen.setCursor(kShellRow, 0);
-  ctx.state.lastError = screen.runShell();
+  std::string entry = sortColumnEntry(ctx.state.sortColumn);
+  ShellRun run = screen.runShell(std::span(&entry, 1));
+  ctx.state.lastError = run.error;
   ctx.state.shellRan = true;
+  if (run.error != 0) {
+    ctx.state.shellFailure =
+        std::string(kShellNotStarted) + run.program + ": " + std::strerror(run.error);
+  }
 }

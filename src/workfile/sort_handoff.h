@@ -2,6 +2,8 @@
 // user's shell until they leave it.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/run_context.h"
@@ -16,8 +18,19 @@ inline constexpr std::string_view kDosSortOpen = "WINDOWS/DOS SORT is: SORT /+";
 inline constexpr std::string_view kDosSortClose = " QUORVEL.WRK > WRK.WRK";
 inline constexpr std::string_view kTypeExit =
     "When finished...type EXIT and press ENTER to continue.";
+// The shell finds the sort column in this variable: the notice's sort command
+// names it, so the user need not type the number.
+inline constexpr std::string_view kSortColumnVariable = "QUORVEL_SORT_COLUMN";
+// Followed by the shell's path, ": " and the system's reason.
+inline constexpr std::string_view kShellNotStarted = "Could not start the shell ";
 }  // namespace sort_handoff
 
+// The entry the shell's environment gets: the sort column, at least 1 (with
+// no entries the work file is empty and any column sorts it, but sort
+// refuses column 0).
+std::string sortColumnEntry(std::int16_t sortColumn);
+
 // Prints the instructions, runs the shell and records how it went in
-// lastError; the run goes on whatever the shell did.
+// lastError; a shell that could not start leaves its line in shellFailure.
+// The run goes on whatever the shell did.
 void runSortHandOff(RunContext& ctx);

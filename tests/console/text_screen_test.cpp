@@ -37,12 +37,16 @@ TEST_F(TextScreenTest, BeepShowsTheScreenThenRingsTheBell) {
   EXPECT_EQ(console.presents, 1);
 }
 
-TEST_F(TextScreenTest, ShellRunsWithTheCursorWhereItWasPut) {
+TEST_F(TextScreenTest, ShellRunsWithTheCursorWhereItWasPutAndTheEntriesGiven) {
   screen.setCursor(14, 0);
   console.shell = [] { return 2; };
-  EXPECT_EQ(screen.runShell(), 2);
+  const std::string entries[] = {"A=1", "B=two"};
+  ShellRun run = screen.runShell(entries);
+  EXPECT_EQ(run.error, 2);
+  EXPECT_EQ(run.program, console.shellProgram);
   EXPECT_EQ(console.shellRuns, 1);
   EXPECT_EQ(console.cursorAtShell, (CursorPosition{14, 0}));
+  EXPECT_EQ(console.shellEnvironment, (std::vector<std::string>{"A=1", "B=two"}));
 }
 
 TEST_F(TextScreenTest, PresentAndReleaseReachTheDevice) {

@@ -24,8 +24,13 @@ fail() {
 }
 
 # start_program [WIDTH HEIGHT] [ENV=VALUE ...] [-- WRAPPER_PREFIX]
-# Starts the program in $WORK/run; its exit status lands in $WORK/status and
-# the terminal's mode after it ended in $WORK/stty.
+# Starts the program in $WORK/run; its exit status lands in $WORK/status, the
+# terminal's mode after it ended in $WORK/stty, and `stty -g` before and after
+# in $WORK/stty-g.before and $WORK/stty-g.after, the processes still on the
+# terminal when it ended in $WORK/left-running, and the terminal's foreground
+# group and the launcher's in $WORK/foreground. With JOB_CONTROL=1 the launch
+# script runs it as an interactive shell runs a command: in a process group of
+# its own in the terminal's foreground.
 start_program() {
   local width=80 height=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
@@ -36,13 +41,19 @@ start_program() {
     envs+=("$1"); shift
   done
   tm kill-server 2>/dev/null || true
-  rm -f "$WORK/status" "$WORK/stty"
+  rm -f "$WORK/status" "$WORK/stty" "$WORK"/stty-g.* "$WORK/left-running" "$WORK/foreground"
   mkdir -p "$WORK/run"
   cat > "$WORK/launch.sh" <<LAUNCH
+${JOB_CONTROL:+set -m}
 cd "$WORK/run"
+stty -g > "$WORK/stty-g.before" 2>&1
 $prefix env ${envs[*]:-} "$QUORVEL" 2>"$WORK/stderr"
 echo \$? > "$WORK/status.tmp"
+${JOB_CONTROL:+set +m}
 stty -a > "$WORK/stty" 2>&1
+stty -g > "$WORK/stty-g.after" 2>&1
+ps -o stat=,pid=,args= -t "\$(tty)" | grep -v -e "launch.sh" -e "ps -o" -e "^ *Z" > "$WORK/left-running"
+ps -o tpgid=,pgid= -p \$\$ > "$WORK/foreground"
 mv "$WORK/status.tmp" "$WORK/status"
 LAUNCH
   tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh"
@@ -113,6 +124,22 @@ expect_terminal_restored() {
   if ! grep -q ' icanon' "$WORK/stty" || ! grep -q ' echo ' "$WORK/stty"; then
     fail "terminal left in raw mode: $(cat "$WORK/stty")"
   fi
+}
+
+# expect_terminal_as_before WHAT: the terminal as it was before the program
+# started: every setting the same, nothing the program started still running
+# on it, and the launcher's group in its foreground (under JOB_CONTROL the
+# launcher takes it back itself, as an interactive shell does).
+expect_terminal_as_before() {
+  if ! cmp -s "$WORK/stty-g.before" "$WORK/stty-g.after"; then
+    fail "$1: terminal settings changed: $(cat "$WORK/stty-g.before") -> $(cat "$WORK/stty-g.after")"
+  fi
+  if [[ -s "$WORK/left-running" ]]; then
+    fail "$1: left running on the terminal: $(cat "$WORK/left-running")"
+  fi
+  local front group
+  read -r front group < "$WORK/foreground"
+  [[ $front == "$group" ]] || fail "$1: the terminal's foreground is group $front, not $group"
 }
 
 finish() {

@@ -79,15 +79,16 @@ expect_screen "$GOLDEN/final_screen_no_sorted_file.txt"
 settings_untouched "no wrk.wrk"
 ls "$WORK/run" | grep -qi '\.htm$' && fail "no wrk.wrk: a page was created"
 
-# A shell that cannot be started: the final phase follows at once.
+# A shell that cannot be started: the final phase follows at once, and the
+# shell's path and the reason are said under its last line.
 prepare "cp '$HERE/../fixtures/letters.htl' quorvel.htl"
 start_program SHELL=/nonexistent/shell
 wait_text 9
 keys F10
 wait_for 14 "WRK.WRK file Not present. Please check !"
 expect_eq "$(wait_exit)" "1" "no shell: exit status"
-expect_eq "$(cursor)" "15 0" "no shell: cursor"
-expect_screen "$GOLDEN/final_screen_no_sorted_file.txt"
+expect_eq "$(cursor)" "16 0" "no shell: cursor"
+expect_screen "$GOLDEN/final_screen_no_shell.txt"
 settings_untouched "no shell"
 
 # A file-size limit: the failed write is named, not announced as success.

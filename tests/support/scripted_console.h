@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,20 +30,24 @@ class ScriptedConsole final : public ConsoleDevice {
     if (keys.empty()) throw ScriptEnded();
   }
   void beep() override { ++beeps; }
-  int runShell(const TextGrid& grid) override {
+  ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) override {
     ++shellRuns;
     cursorAtShell = grid.cursor();
-    return shell ? shell() : 0;
+    shellEnvironment.assign(environment.begin(), environment.end());
+    return {shellProgram, shell ? shell() : 0};
   }
   void release(const TextGrid&) override { ++releases; }
 
   std::deque<KeyCode> keys;
+  // The user's shell: what it does, and the error code of its start (0: it ran).
   std::function<int()> shell;
+  std::string shellProgram = "/bin/test-shell";
   int presents = 0;
   int beeps = 0;
   int releases = 0;
   int shellRuns = 0;
   CursorPosition cursorAtShell;
+  std::vector<std::string> shellEnvironment;  // the entries the last shell was given
 };
 
 // Keys for typing text.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "console/console_device.h"
@@ -14,9 +16,9 @@ class SilentConsole final : public ConsoleDevice {
   KeyCode pollKey() override { return keys::kF10; }
   void waitForInput() override {}
   void beep() override {}
-  int runShell(const TextGrid&) override {
+  ShellRun runShell(const TextGrid&, std::span<const std::string>) override {
     if (shell_) shell_();
-    return 0;
+    return {};
   }
   void release(const TextGrid&) override {}
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "options/option_screen.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
 
@@ -11,6 +14,8 @@ struct HandOff {
   CursorPosition cursorAtShell;
   int shellRuns;
   int lastError;
+  std::vector<std::string> environment;
+  std::string shellFailure;
 };
 
 HandOff handOff(std::int16_t sortColumn, int shellResult = 0) {
@@ -18,9 +23,10 @@ HandOff handOff(std::int16_t sortColumn, int shellResult = 0) {
   run.ctx.state.sortColumn = sortColumn;
   run.screen.setPrintPosition(12, 0);
   run.console.shell = [&] { return shellResult; };
+  run.console.shellProgram = "/usr/bin/fish";
   runSortHandOff(run.ctx);
-  return {screenRows(run.screen.grid()), run.console.cursorAtShell, run.console.shellRuns,
-          run.ctx.state.lastError};
+  return {screenRows(run.screen.grid()), run.console.cursorAtShell,    run.console.shellRuns,
+          run.ctx.state.lastError,       run.console.shellEnvironment, run.ctx.state.shellFailure};
 }
 
 TEST(SortHandOff, FourLinesThenTheShellFromRow14) {
@@ -39,9 +45,24 @@ TEST(SortHandOff, NumbersHaveNoPadding) {
   EXPECT_EQ(handOff(950).rows[14], "WINDOWS/DOS SORT is: SORT /+950 QUORVEL.WRK > WRK.WRK");
 }
 
-TEST(SortHandOff, ShellThatCannotStartIsRecordedAndTheRunGoesOn) {
-  HandOff h = handOff(21, 2);
-  EXPECT_EQ(h.lastError, 2);
-  EXPECT_EQ(h.rows[16], "");
+TEST(SortHandOff, ShellThatCannotStartLeavesItsLineForTheEnd) {
+  HandOff h = handOff(21, ENOENT);
+  EXPECT_EQ(h.lastError, ENOENT);
+  EXPECT_EQ(h.shellFailure, "Could not start the shell /usr/bin/fish: No such file or directory");
+  EXPECT_EQ(h.rows[16], "");  // the final phase clears the screen: the line comes at the end
+  EXPECT_EQ(handOff(21).shellFailure, "");
+}
+
+TEST(SortHandOff, ShellIsToldTheSortColumnAndNeverColumnZero) {
+  EXPECT_EQ(handOff(28).environment, (std::vector<std::string>{"QUORVEL_SORT_COLUMN=28"}));
+  EXPECT_EQ(handOff(950).environment, (std::vector<std::string>{"QUORVEL_SORT_COLUMN=950"}));
+  // No entries: the work file is empty and sort refuses -k1.0.
+  EXPECT_EQ(handOff(0).environment, (std::vector<std::string>{"QUORVEL_SORT_COLUMN=1"}));
+}
+
+TEST(SortHandOff, TheNoticeCommandNamesTheVariable) {
+  std::string variable = "$" + std::string(sort_handoff::kSortColumnVariable);
+  EXPECT_NE(option_screen::kNotice[2].find("-k1." + variable + " quorvel.wrk > wrk.wrk"),
+            std::string_view::npos);
 }
 }  // namespace
