@@ -20,7 +20,7 @@ declare -A groups=(
   [package]="dpkg-dev file"
   [package-check]="lintian devscripts man-db groff-base"
   [ci]="ninja-build clang libclang-rt-14-dev clang-format clang-tidy cppcheck mandoc git
-        util-linux"
+        util-linux strace"
 )
 # Every group but program builds the program too.
 declare -A needs_program=([tests]=1 [bench]=1 [package]=1 [package-check]=1 [ci]=1)

@@ -1,5 +1,6 @@
 // One of the run's two file slots: the file open in it, its name on disk, its
-// write buffer and the first write failure.
+// write buffer and the first write failure. A file being written lives under a
+// temporary name until it is put in place.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,10 @@
 // does nothing.
 struct FileSlot {
   int fd = -1;
-  std::string name;  // the name as found or created on disk
+  std::string name;  // the name as found on disk, or the name a new file will take
+  // Where a file being written lives until it takes name; empty once it is in
+  // place or removed, and for a file opened for reading.
+  std::string tempName;
   // First failed write or close on this slot (errno), sticky until the slot is reused.
   int writeError = 0;
   std::vector<std::uint8_t> writeBuffer;

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/letters.h"
+#include "core/temp_files.h"
 
 namespace {
 constexpr std::size_t kWriteBufferSize = std::size_t{64} * 1024;
@@ -50,18 +53,20 @@ bool flushBuffer(RunState& state, FileSlot& slot) {
   return true;
 }
 
-bool openInto(RunState& state, FileSlot& slot, const std::string& name, int flags) {
+bool openInto(RunState& state, FileSlot& slot, const std::string& name) {
   slot.writeError = 0;
   slot.writeBuffer.clear();
+  slot.tempName.clear();
+  slot.name = name;
   // Non-blocking so that a FIFO of that name cannot make the open hang.
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     state.lastError = errno;
     slot.fd = -1;
     return false;
   }
   struct stat info {};
-  if ((flags & O_ACCMODE) == O_RDONLY && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     state.lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     slot.fd = -1;
@@ -69,9 +74,109 @@ bool openInto(RunState& state, FileSlot& slot, const std::string& name, int flag
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   slot.fd = fd;
-  slot.name = name;
   state.lastError = 0;
   return true;
+}
+
+// A leftover of an earlier run with the same process id can hold a name; the
+// next attempt takes the next number.
+constexpr unsigned kTempNameAttempts = 100;
+
+// ".A.htm.1234-0.tmp": hidden, beside the file it becomes, and never a name
+// the program reads.
+std::string tempNameFor(std::string_view name, unsigned attempt) {
+  std::string temp = ".";
+  temp.append(name)
+      .append(".")
+      .append(std::to_string(::getpid()))
+      .append("-")
+      .append(std::to_string(attempt))
+      .append(".tmp");
+  return temp;
+}
+
+// Makes a new temporary file for name with make(temp), which returns 0 or
+// errno. The name is recorded before the file exists, so that an ending at
+// any moment finds it.
+template <class Make>
+int makeTemp(std::string_view name, std::string& temp, Make make) {
+  for (unsigned attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    std::string candidate = tempNameFor(name, attempt);
+    if (!recordTempFile(candidate.c_str()))
+      return candidate.size() >= kTempNameSize ? ENAMETOOLONG : EMFILE;
+    int error = make(candidate);
+    if (error == 0) {
+      temp = std::move(candidate);
+      return 0;
+    }
+    forgetTempFile(candidate.c_str());
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+void removeTemp(const std::string& temp) {
+  if (temp.empty()) return;
+  ::unlink(temp.c_str());
+  forgetTempFile(temp.c_str());
+}
+
+bool createInto(RunState& state, FileSlot& slot, const std::string& name) {
+  slot.writeError = 0;
+  slot.writeBuffer.clear();
+  slot.tempName.clear();
+  slot.fd = -1;
+  slot.name = name;
+  if (int refusal = refusesFile(name)) {
+    state.lastError = refusal;
+    return false;
+  }
+  struct stat replaced {};
+  bool replacesRegularFile = ::lstat(name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  int fd = -1;
+  int error = makeTemp(name, slot.tempName, [&fd](const std::string& temp) {
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? errno : 0;
+  });
+  if (error != 0) {
+    state.lastError = error;
+    return false;
+  }
+  if (replacesRegularFile) {
+    // Best effort: only root may give a file to another owner, and some file
+    // systems keep neither.
+    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
+      [[maybe_unused]] int ignored = ::fchown(fd, replaced.st_uid, replaced.st_gid);
+    }
+    ::fchmod(fd, replaced.st_mode & 0777);
+  }
+  slot.fd = fd;
+  state.lastError = 0;
+  return true;
+}
+
+// Whether the file system takes a name and its other-case spelling for one
+// (then a page's lower-case name needs nothing more).
+bool namesFoldCase(const std::string& temp) {
+  std::string flipped = temp;
+  for (char& c : flipped) {
+    char lower = lowerAscii(c);
+    c = lower == c ? upperAscii(c) : lower;
+  }
+  struct stat one {};
+  struct stat other {};
+  return ::stat(temp.c_str(), &one) == 0 && ::stat(flipped.c_str(), &other) == 0 &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// A second name for a finished file under a temporary name of its own: a
+// hard link, or a symbolic link to the file's name where hard links are refused.
+int makeSecondName(const FinishedFile& file, std::string& temp) {
+  return makeTemp(file.secondName, temp, [&file](const std::string& candidate) {
+    if (::link(file.tempName.c_str(), candidate.c_str()) == 0) return 0;
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
+    return ::symlink(file.name.c_str(), candidate.c_str()) == 0 ? 0 : errno;
+  });
 }
 }  // namespace
 
@@ -100,39 +205,21 @@ std::optional<std::uint64_t> findFileSize(RunState& state, std::string_view name
 }
 
 bool openFile(RunState& state, FileSlot& slot, std::string_view name) {
-  return openInto(state, slot, existingName(name), O_RDONLY);
+  return openInto(state, slot, existingName(name));
 }
 
 bool createFile(RunState& state, FileSlot& slot, std::string_view name) {
-  return openInto(state, slot, existingName(name), O_WRONLY | O_CREAT | O_TRUNC);
+  return createInto(state, slot, existingName(name));
 }
 
 bool createExactFile(RunState& state, FileSlot& slot, std::string_view name) {
-  return openInto(state, slot, std::string(name), O_WRONLY | O_CREAT | O_TRUNC);
+  return createInto(state, slot, std::string(name));
 }
 
-bool addFileName(RunState& state, const FileSlot& slot, std::string_view alias) {
-  if (!slot.isOpen()) return false;
-  std::string aliasName(alias);
-  struct stat opened {};
-  struct stat existing {};
-  if (::fstat(slot.fd, &opened) == 0 && ::stat(aliasName.c_str(), &existing) == 0 &&
-      opened.st_dev == existing.st_dev && opened.st_ino == existing.st_ino) {
-    state.lastError = 0;  // already one file, or a file system that ignores case
-    return true;
-  }
-  if (::unlink(aliasName.c_str()) != 0 && errno != ENOENT) {
-    state.lastError = errno;
-    return false;
-  }
-  if (::link(slot.name.c_str(), aliasName.c_str()) == 0 ||
-      ((errno == EPERM || errno == ENOTSUP || errno == EMLINK) &&
-       ::symlink(slot.name.c_str(), aliasName.c_str()) == 0)) {
-    state.lastError = 0;
-    return true;
-  }
-  state.lastError = errno;
-  return false;
+int refusesFile(std::string_view name) {
+  struct stat info {};
+  if (::lstat(std::string(name).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
 std::size_t readBytes(RunState& state, FileSlot& slot, std::span<std::uint8_t> bytes) {
@@ -173,8 +260,77 @@ void closeFile(RunState& state, FileSlot& slot) {
   if (slot.writeError == 0) flushBuffer(state, slot);
   int result = ::close(slot.fd);
   slot.fd = -1;
+  // A deferred write-back error shows only here.
   if (result != 0 && slot.writeError == 0) slot.writeError = errno;
   state.lastError = slot.writeError;
+}
+
+bool closeIntoPlace(RunState& state, FileSlot& slot) {
+  closeFile(state, slot);
+  if (slot.tempName.empty()) return false;
+  if (slot.writeError == 0 && ::rename(slot.tempName.c_str(), slot.name.c_str()) != 0) {
+    slot.writeError = errno;
+  }
+  if (slot.writeError != 0) ::unlink(slot.tempName.c_str());
+  forgetTempFile(slot.tempName.c_str());
+  slot.tempName.clear();
+  state.lastError = slot.writeError;
+  return slot.writeError == 0;
+}
+
+void discardFile(RunState& state, FileSlot& slot) {
+  if (slot.isOpen()) {
+    ::close(slot.fd);
+    slot.fd = -1;
+  }
+  slot.writeBuffer.clear();
+  removeTemp(slot.tempName);
+  slot.tempName.clear();
+  state.lastError = 0;
+}
+
+FinishedFile finishedFile(FileSlot& slot, std::string secondName) {
+  return {std::exchange(slot.tempName, {}), slot.name, std::move(secondName)};
+}
+
+void discardFiles(std::span<const FinishedFile> files) {
+  for (const FinishedFile& file : files) removeTemp(file.tempName);
+}
+
+bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName) {
+  std::vector<std::string> secondTemps(files.size());
+  auto fail = [&](const std::string& name, int error) {
+    for (const std::string& temp : secondTemps) removeTemp(temp);
+    discardFiles(files);
+    failedName = name;
+    state.lastError = error;
+    return false;
+  };
+  for (const FinishedFile& file : files) {
+    for (const std::string* name : {&file.name, &file.secondName}) {
+      if (name->empty()) continue;
+      if (int refusal = refusesFile(*name)) return fail(*name, refusal);
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].secondName.empty() || namesFoldCase(files[i].tempName)) continue;
+    if (int error = makeSecondName(files[i], secondTemps[i]))
+      return fail(files[i].secondName, error);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (::rename(files[i].tempName.c_str(), files[i].name.c_str()) != 0) {
+      return fail(files[i].name, errno);
+    }
+    forgetTempFile(files[i].tempName.c_str());
+    if (secondTemps[i].empty()) continue;
+    if (::rename(secondTemps[i].c_str(), files[i].secondName.c_str()) != 0) {
+      return fail(files[i].secondName, errno);
+    }
+    forgetTempFile(secondTemps[i].c_str());
+    secondTemps[i].clear();
+  }
+  state.lastError = 0;
+  return true;
 }
 
 std::size_t readBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,

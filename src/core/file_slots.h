@@ -1,5 +1,6 @@
-// The file services on the two slots: open, create, read, write, close and the
-// size query by name. After each call lastError holds errno, or 0.
+// The file services on the two slots: open, create, read, write, close, put
+// in place and the size query by name. After each call lastError holds errno,
+// or 0.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +23,20 @@ std::optional<std::uint64_t> findFileSize(RunState& state, std::string_view name
 // Opens an existing regular file for reading only.
 bool openFile(RunState& state, FileSlot& slot, std::string_view name);
 
-// Creates name for writing, cutting an existing file to zero length. A file
-// whose name differs only in letter case is the one replaced.
+// Starts a new file that is to take name: it is written under a temporary
+// name in the same folder and takes name only when put in place, so an earlier
+// file of that name stays whole until then (a symbolic link there is replaced,
+// not written through). A file whose name differs only in letter case is the
+// one replaced. The new file keeps the permission bits (and, where allowed,
+// the owner) of a regular file it replaces; otherwise 0666 less the umask.
+// Fails when name cannot take a file (a folder has it).
 bool createFile(RunState& state, FileSlot& slot, std::string_view name);
 
-// Creates exactly name (no case matching), cutting an existing file.
+// The same for exactly name (no case matching).
 bool createExactFile(RunState& state, FileSlot& slot, std::string_view name);
 
-// Makes alias a second name of the file open in slot (a hard link, or a
-// symbolic link where hard links are not supported). An earlier file under
-// alias is replaced.
-bool addFileName(RunState& state, const FileSlot& slot, std::string_view alias);
+// 0 when name can be given to a new file, else the reason (EISDIR: a folder).
+int refusesFile(std::string_view name);
 
 // Reads up to bytes.size() bytes; 0 at the end of the file or on an error
 // (lastError tells which). Does nothing on a slot that holds no file.
@@ -50,5 +54,37 @@ void rewindFile(RunState& state, FileSlot& slot);
 void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes);
 void writeBytes(RunState& state, FileSlot& slot, std::string_view text);
 
-// Writes out what is buffered and closes the file.
+// Writes out what is buffered and closes the file. A file being written stays
+// under its temporary name: closeIntoPlace or putInPlace give it its name.
 void closeFile(RunState& state, FileSlot& slot);
+
+// Closes the file and renames it over its name. On a failed write, close or
+// rename the temporary file is removed, slot.writeError and lastError hold the
+// reason and the earlier file of that name is as it was.
+bool closeIntoPlace(RunState& state, FileSlot& slot);
+
+// Closes the file without writing out what is buffered and removes it: what
+// a stopped run was writing never takes a real name.
+void discardFile(RunState& state, FileSlot& slot);
+
+// A complete, closed file under its temporary name, waiting to take its name
+// and, when secondName is not empty, a second name for the same file.
+struct FinishedFile {
+  std::string tempName;
+  std::string name;
+  std::string secondName;
+};
+
+// Takes the closed file of a slot off it, to be put in place with others.
+FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
+
+// Puts the files in place together: nothing is replaced unless every name can
+// take its file, then each second name is made beforehand (a hard link, or a
+// symbolic link where hard links are refused; nothing where the file system
+// treats both names as one) and every file is renamed over its names. On
+// failure, failedName and lastError say which name and why, and the files not
+// yet in place are removed.
+bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);
+
+// Removes files that will not be put in place.
+void discardFiles(std::span<const FinishedFile> files);

@@ -2,11 +2,14 @@
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/temp_files.h"
 
 int endRun(RunContext& ctx, RunOutcome outcome) {
-  // Lines already written stay on disk, as they would with unbuffered writes.
   closeFile(ctx.state, ctx.state.inputFile);
-  closeFile(ctx.state, ctx.state.outputFile);
+  // Nothing half-written goes into place: a file the run was still writing,
+  // and any other not yet put in place, is removed.
+  discardFile(ctx.state, ctx.state.outputFile);
+  removeTempFiles();
   if (!ctx.state.shellFailure.empty()) {
     if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();
     ctx.screen.printLine(ctx.state.shellFailure);
@@ -16,4 +19,8 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
   if (ctx.state.shellRan) cursorUnderLastLine(ctx.screen);
   ctx.screen.release();
   return exitStatus(outcome);
+}
+
+void removeUnplacedFiles() noexcept {
+  removeTempFiles();
 }

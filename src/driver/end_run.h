@@ -4,6 +4,11 @@
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 
-// Writes out and closes what is still open, gives the terminal back with the
-// screen left as it is, and returns the ending's exit status for main.
+// Closes what is still open, removes every file not put in place, gives the
+// terminal back with the screen left as it is, and returns the ending's exit
+// status for main.
 int endRun(RunContext& ctx, RunOutcome outcome);
+
+// For the endings that cannot return (a signal, a lost terminal): removes
+// every temporary file of the run. Async-signal-safe.
+void removeUnplacedFiles() noexcept;

@@ -22,6 +22,7 @@ constexpr const char* kUsage =
 // What a signal or a lost terminal must undo before the process ends.
 void undoForExit() noexcept {
   Terminal::restoreSavedMode();
+  removeUnplacedFiles();
 }
 }  // namespace
 

@@ -7,11 +7,11 @@
 #include "workfile/sort_handoff.h"
 
 RunOutcome runQuorvel(RunContext& ctx) {
-  loadSettings(ctx);
+  if (auto end = loadSettings(ctx)) return *end;
   if (auto end = runOptionScreen(ctx)) return *end;
   if (auto end = buildWorkFile(ctx)) return *end;
   runSortHandOff(ctx);
   if (auto end = runFinalPhase(ctx)) return *end;
-  saveSettings(ctx);
+  if (auto end = saveSettings(ctx)) return *end;
   return RunOutcome::kCompleted;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
@@ -29,7 +30,19 @@ class PageWriter {
   PageWriter(RunContext& ctx, SortedLines& lines)
       : ctx_(ctx), state_(ctx.state), settings_(ctx.settings), lines_(lines), sink_(ctx.state) {}
 
+  // Pages that were begun and not put in place are removed: a stopped run
+  // leaves the earlier pages as they were.
   PhaseResult run() {
+    PhaseResult end = writeAll();
+    if (end) {
+      discardFiles(finished_);
+      discardFile(state_, state_.outputFile);
+    }
+    return end;
+  }
+
+ private:
+  PhaseResult writeAll() {
     const bool letterPages = settings_.letterPages();
     state_.pageEntryCount = 0;
     if (letterPages) {
@@ -37,7 +50,8 @@ class PageWriter {
       if (auto end = openLetterPage()) return end;
     } else {
       if (!createFile(state_, state_.outputFile, kLargeFileName)) {
-        return reportFileFailure(ctx_, FileAction::kCreate, kLargeFileName, state_.lastError);
+        return reportFileFailure(ctx_, FileAction::kCreate, state_.outputFile.name,
+                                 state_.lastError);
       }
       outputName_ = state_.outputFile.name;
       ctx_.screen.printLine(kLargeFileHeading);
@@ -58,21 +72,23 @@ class PageWriter {
       writeEntry(state_, settings_, lines_, sink_);
       if (state_.outputFile.writeError != 0) return writeFailure();
     }
-    if (letterPages) closeLetterPage();
     closeFile(state_, state_.inputFile);
-    closeFile(state_, state_.outputFile);
-    if (state_.outputFile.writeError != 0) return writeFailure();
     if (letterPages) {
+      if (auto end = finishLetterPage()) return end;
+      std::string failedName;
+      if (!putInPlace(state_, finished_, failedName)) {
+        return reportFileFailure(ctx_, FileAction::kCreate, failedName, state_.lastError);
+      }
       ctx_.screen.printLine("");
       ctx_.screen.printLine("");
       ctx_.screen.printLine(kLetterPagesDone);
     } else {
+      if (!closeIntoPlace(state_, state_.outputFile)) return writeFailure();
       ctx_.screen.printLine(kLargeFileDone);
     }
     return std::nullopt;
   }
 
- private:
   char pageLetter() const { return outputName_[0]; }
 
   PhaseResult writeFailure() {
@@ -84,23 +100,36 @@ class PageWriter {
   PhaseResult changeLetter(std::uint8_t key) {
     key = upperAscii(key);
     if (key <= static_cast<std::uint8_t>(pageLetter()) || key > 'Z') return std::nullopt;
-    closeLetterPage();
-    closeFile(state_, state_.outputFile);
-    if (state_.outputFile.writeError != 0) return writeFailure();
+    if (auto end = finishLetterPage()) return end;
     state_.pageEntryCount = 0;
     outputName_[0] = static_cast<char>(key);
     return openLetterPage();
+  }
+
+  // The letter bars link the lower-case name.
+  std::string secondName() const {
+    std::string name = outputName_;
+    name[0] = lowerAscii(name[0]);
+    return name;
+  }
+
+  // The page is complete: closed, and kept for putting in place with the others.
+  PhaseResult finishLetterPage() {
+    closeLetterPage();
+    closeFile(state_, state_.outputFile);
+    if (state_.outputFile.writeError != 0) return writeFailure();
+    finished_.push_back(finishedFile(state_.outputFile, secondName()));
+    return std::nullopt;
   }
 
   PhaseResult openLetterPage() {
     if (!createExactFile(state_, state_.outputFile, outputName_)) {
       return reportFileFailure(ctx_, FileAction::kCreate, outputName_, state_.lastError);
     }
-    // The letter bars link the lower-case name.
-    std::string linkName = outputName_;
-    linkName[0] = lowerAscii(linkName[0]);
-    if (!addFileName(state_, state_.outputFile, linkName)) {
-      return reportFileFailure(ctx_, FileAction::kCreate, linkName, state_.lastError);
+    // A name that cannot take the page stops the run now rather than after
+    // every page is written.
+    if (int refusal = refusesFile(secondName())) {
+      return reportFileFailure(ctx_, FileAction::kCreate, secondName(), refusal);
     }
     ctx_.screen.putChar(static_cast<std::uint8_t>(pageLetter()));
     ctx_.screen.present();
@@ -131,6 +160,7 @@ class PageWriter {
   SortedLines& lines_;
   SlotSink sink_;
   std::string outputName_ = kLargeFileName;
+  std::vector<FinishedFile> finished_;
 };
 }  // namespace
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
+#include "core/file_failure.h"
 #include "core/file_slots.h"
 
 namespace {
@@ -33,11 +35,12 @@ Settings decodeSettings(std::span<const std::uint8_t> bytes) {
   return settings;
 }
 
-void loadSettings(RunContext& ctx) {
+PhaseResult loadSettings(RunContext& ctx) {
   RunState& state = ctx.state;
+  ctx.settings = Settings{};
   if (!openFile(state, state.inputFile, kSettingsFileName)) {
-    ctx.settings = Settings{};
-    return;
+    if (state.lastError == ENOENT) return std::nullopt;
+    return reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
   }
   // Read no more than the largest file that can be valid: the header, then
   // at most as many characters as the header announces (and at most 16).
@@ -56,17 +59,28 @@ void loadSettings(RunContext& ctx) {
         std::min<std::size_t>(wordAt(buffer, kWordCount - 1), kLinkTargetPlaces);
     fill(kHeaderSize + announced);
   }
-  ctx.settings = decodeSettings(buffer.first(have));
+  int readError = state.lastError;
   closeFile(state, state.inputFile);
+  if (readError != 0) {
+    return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, readError);
+  }
+  ctx.settings = decodeSettings(buffer.first(have));
+  return std::nullopt;
 }
 
-void saveSettings(RunContext& ctx) {
+PhaseResult saveSettings(RunContext& ctx) {
   RunState& state = ctx.state;
   const Settings& s = ctx.settings;
-  if (!createFile(state, state.outputFile, kSettingsFileName)) return;
+  if (!createFile(state, state.outputFile, kSettingsFileName)) {
+    return reportFileFailure(ctx, FileAction::kCreate, state.outputFile.name, state.lastError);
+  }
   for (std::uint16_t word : {s.bottomSelector, s.compress, s.fileType, s.barMode, s.targetLength}) {
     writeBytes(state, state.outputFile, littleEndian(word));
   }
   writeBytes(state, state.outputFile, std::span(s.linkTarget.data(), s.targetLength));
-  closeFile(state, state.outputFile);
+  if (!closeIntoPlace(state, state.outputFile)) {
+    return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
+                             state.outputFile.writeError);
+  }
+  return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "core/run_context.h"
+#include "core/run_outcome.h"
 #include "core/settings.h"
 
 inline constexpr const char* kSettingsFileName = "quorvel.cfg";
@@ -19,6 +20,11 @@ inline constexpr const char* kSettingsFileName = "quorvel.cfg";
 // Settings from the bytes of a settings file, by the policy above.
 Settings decodeSettings(std::span<const std::uint8_t> bytes);
 
-void loadSettings(RunContext& ctx);
-// Writes the file; a failure stays silent (the run still completes).
-void saveSettings(RunContext& ctx);
+// Reads the file into ctx.settings; no file gives the defaults. A file that
+// exists but cannot be opened or read ends the run with its failure line, so
+// the user's settings are never replaced by defaults.
+PhaseResult loadSettings(RunContext& ctx);
+
+// Writes the file under a temporary name and puts it in place; a failure ends
+// the run with its line and leaves the earlier file as it was.
+PhaseResult saveSettings(RunContext& ctx);

@@ -1,7 +1,5 @@
 #include "workfile/work_file.h"
 
-#include <unistd.h>
-
 #include <array>
 
 #include "core/file_failure.h"
@@ -27,7 +25,8 @@ PhaseResult startSecondPass(RunContext& ctx) {
   state.bytesRead = 0;
   state.fileSize = 0;
   state.sortColumn = 0;
-  if (!createFile(state, state.outputFile, kWorkFileName)) {
+  // Exactly this name, never a case variant: the user's sort command names it.
+  if (!createExactFile(state, state.outputFile, kWorkFileName)) {
     return reportFileFailure(ctx, FileAction::kCreate, kWorkFileName, state.lastError);
   }
   return std::nullopt;
@@ -49,8 +48,7 @@ bool writeWorkLine(RunContext& ctx, std::span<std::uint8_t> line, std::size_t te
 PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.screen.setCursor(kMessageRow, 0);
-  closeFile(state, state.outputFile);
-  if (state.outputFile.writeError != 0) {
+  if (!closeIntoPlace(state, state.outputFile)) {
     return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                              state.outputFile.writeError);
   }
@@ -62,8 +60,5 @@ PhaseResult finishWorkFile(RunContext& ctx) {
 }
 
 void discardWorkFile(RunContext& ctx) {
-  RunState& state = ctx.state;
-  if (!state.outputFile.isOpen()) return;
-  closeFile(state, state.outputFile);
-  ::unlink(state.outputFile.name.c_str());
+  discardFile(ctx.state, ctx.state.outputFile);
 }

@@ -1,6 +1,7 @@
 #include "core/file_slots.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/in_temp_dir.h"
 
 namespace {
+using Contents = std::map<std::string, std::string>;
+
 class FileSlots : public InTempDir {
  protected:
   RunState state;
@@ -79,31 +86,143 @@ TEST_F(FileSlots, FailedOpenLeavesASlotOnWhichEverythingDoesNothing) {
   EXPECT_FALSE(fileExists("absent"));
 }
 
-TEST_F(FileSlots, DirectoryCannotBeOpenedOrCreated) {
-  ASSERT_EQ(::mkdir("quorvel.htl", 0755), 0);
-  FileSlot slot;
-  EXPECT_FALSE(openFile(state, slot, "quorvel.htl"));
-  EXPECT_EQ(state.lastError, EISDIR);
-  EXPECT_FALSE(createFile(state, slot, "quorvel.htl"));
-  EXPECT_GT(state.lastError, 0);
-}
-
 TEST_F(FileSlots, FifoNamedLikeTheDataFileDoesNotHang) {
   ASSERT_EQ(::mkfifo("quorvel.htl", 0644), 0);
   FileSlot slot;
   EXPECT_FALSE(openFile(state, slot, "quorvel.htl"));
 }
 
-TEST_F(FileSlots, CreateCutsAnExistingFileAndReplacesItsCaseVariant) {
-  writeFile("QUORVEL.WRK", "old content");
+TEST_F(FileSlots, NewFileTakesItsNameOnlyWhenPutInPlace) {
+  writeFile("quorvel.htm", "old");
   FileSlot slot;
-  ASSERT_TRUE(createFile(state, slot, "quorvel.wrk"));
-  EXPECT_EQ(readFile("QUORVEL.WRK"), "");
+  ASSERT_TRUE(createFile(state, slot, "quorvel.htm"));
   writeBytes(state, slot, "new");
   closeFile(state, slot);
-  EXPECT_EQ(readFile("QUORVEL.WRK"), "new");
-  EXPECT_FALSE(fileExists("quorvel.wrk"));
+  EXPECT_EQ(readFile("quorvel.htm"), "old");
+  EXPECT_EQ(readFile(slot.tempName), "new");
+  EXPECT_EQ(slot.tempName.substr(0, 13), ".quorvel.htm.");
+  ASSERT_TRUE(closeIntoPlace(state, slot));
+  EXPECT_EQ(folderContents(), (Contents{{"quorvel.htm", "new"}}));
 }
+
+TEST_F(FileSlots, CaseVariantIsReplacedOnlyWhereTheNameMayVary) {
+  writeFile("QUORVEL.CFG", "old settings");
+  writeFile("QUORVEL.WRK", "someone else's");
+  FileSlot slot;
+  ASSERT_TRUE(createFile(state, slot, "quorvel.cfg"));
+  writeBytes(state, slot, "new settings");
+  ASSERT_TRUE(closeIntoPlace(state, slot));
+  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
+  writeBytes(state, slot, "work");
+  ASSERT_TRUE(closeIntoPlace(state, slot));
+  EXPECT_EQ(folderContents(), (Contents{{"QUORVEL.CFG", "new settings"},
+                                        {"QUORVEL.WRK", "someone else's"},
+                                        {"quorvel.wrk", "work"}}));
+}
+
+TEST_F(FileSlots, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  writeFile("A.htm", "earlier page");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSlot slot;
+  bool created = createExactFile(state, slot, "A.htm");
+  writeBytes(state, slot, std::string(5000, 'x'));
+  bool placed = closeIntoPlace(state, slot);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(created);
+  EXPECT_FALSE(placed);
+  EXPECT_EQ(slot.writeError, EFBIG);
+  EXPECT_EQ(state.lastError, EFBIG);
+  EXPECT_EQ(folderContents(), (Contents{{"A.htm", "earlier page"}}));
+}
+
+TEST_F(FileSlots, DiscardedFileLeavesNothing) {
+  writeFile("quorvel.wrk", "earlier");
+  FileSlot slot;
+  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
+  writeBytes(state, slot, "half a work fi");
+  discardFile(state, slot);
+  EXPECT_FALSE(slot.isOpen());
+  EXPECT_EQ(folderContents(), (Contents{{"quorvel.wrk", "earlier"}}));
+}
+
+// What already stands at the name, and what the folder holds after the new
+// file took it: a link elsewhere is replaced, and what it led to is untouched.
+struct Replaced {
+  const char* name;
+  std::function<void()> prepare;
+  Contents after;
+};
+
+class ReplacedName : public FileSlots, public ::testing::WithParamInterface<Replaced> {};
+
+TEST_P(ReplacedName, NewFileTakesTheNameAndNothingElseChanges) {
+  GetParam().prepare();
+  FileSlot slot;
+  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
+  writeBytes(state, slot, "new page");
+  ASSERT_TRUE(closeIntoPlace(state, slot));
+  struct stat info {};
+  ASSERT_EQ(::lstat("A.htm", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(folderContents(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacedName,
+    ::testing::Values(Replaced{"Nothing", [] {}, {{"A.htm", "new page"}}},
+                      Replaced{"SymbolicLinkToAFileElsewhere",
+                               [] {
+                                 writeFile("outside.txt", "not a page");
+                                 ASSERT_EQ(::symlink("outside.txt", "A.htm"), 0);
+                               },
+                               {{"A.htm", "new page"}, {"outside.txt", "not a page"}}},
+                      Replaced{"DanglingSymbolicLink",
+                               [] { ASSERT_EQ(::symlink("gone/x", "A.htm"), 0); },
+                               {{"A.htm", "new page"}}},
+                      Replaced{"HardLinkedBackup",
+                               [] {
+                                 writeFile("A.htm", "earlier page");
+                                 ASSERT_EQ(::link("A.htm", "backup.htm"), 0);
+                               },
+                               {{"A.htm", "new page"}, {"backup.htm", "earlier page"}}}),
+    [](const auto& info) { return info.param.name; });
+
+struct ModeCase {
+  const char* name;
+  int earlierMode;  // -1: no earlier file
+  mode_t umask;
+  mode_t expected;
+};
+
+class NewFileMode : public FileSlots, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(NewFileMode, KeepsTheReplacedFilesBitsOrFollowsTheUmask) {
+  if (GetParam().earlierMode >= 0) {
+    writeFile("quorvel.cfg", "old");
+    ASSERT_EQ(::chmod("quorvel.cfg", static_cast<mode_t>(GetParam().earlierMode)), 0);
+  }
+  mode_t savedMask = ::umask(GetParam().umask);
+  FileSlot slot;
+  bool created = createFile(state, slot, "quorvel.cfg");
+  bool placed = created && closeIntoPlace(state, slot);
+  ::umask(savedMask);
+  ASSERT_TRUE(placed);
+  struct stat info {};
+  ASSERT_EQ(::stat("quorvel.cfg", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewFileMode,
+                         ::testing::Values(ModeCase{"NewUnderUmask022", -1, 022, 0644},
+                                           ModeCase{"NewUnderUmask077", -1, 077, 0600},
+                                           ModeCase{"ReplacedReadOnly", 0444, 022, 0444},
+                                           ModeCase{"ReplacedGroupWritable", 0664, 077, 0664}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(FileSlots, WritesArriveInOrderAcrossBufferBoundaries) {
   FileSlot slot;
@@ -114,31 +233,86 @@ TEST_F(FileSlots, WritesArriveInOrderAcrossBufferBoundaries) {
     writeBytes(state, slot, piece);
     expected += piece;
   }
-  closeFile(state, slot);
+  EXPECT_TRUE(closeIntoPlace(state, slot));
   EXPECT_EQ(slot.writeError, 0);
   EXPECT_EQ(readFile("out"), expected);
 }
 
-TEST_F(FileSlots, SecondNameIsTheSameFileAndReplacesAnOldOne) {
-  writeFile("a.htm", "stale page");
-  FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
-  ASSERT_TRUE(addFileName(state, slot, "a.htm"));
-  writeBytes(state, slot, "page");
-  closeFile(state, slot);
-  EXPECT_EQ(readFile("a.htm"), "page");
-  struct stat upper {
-  }, lower{};
-  ASSERT_EQ(::stat("A.htm", &upper), 0);
-  ASSERT_EQ(::stat("a.htm", &lower), 0);
-  EXPECT_EQ(upper.st_ino, lower.st_ino);
+// Three pages written as a run writes them: each closed under its temporary
+// name and kept for putting in place together.
+class PlacedTogether : public FileSlots {
+ protected:
+  void SetUp() override {
+    FileSlots::SetUp();
+    writeFile("A.htm", "earlier A");
+    ASSERT_EQ(::link("A.htm", "a.htm"), 0);
+    writeFile("b.htm", "stale b");
+  }
+  std::vector<FinishedFile> writePages() {
+    std::vector<FinishedFile> pages;
+    for (const char* name : {"A.htm", "B.htm", "C.htm"}) {
+      FileSlot slot;
+      EXPECT_TRUE(createExactFile(state, slot, name));
+      writeBytes(state, slot, std::string("new ") + name[0]);
+      closeFile(state, slot);
+      std::string second = name;
+      second[0] = static_cast<char>(second[0] + 0x20);
+      pages.push_back(finishedFile(slot, second));
+    }
+    return pages;
+  }
+  const Contents earlier_{{"A.htm", "earlier A"}, {"a.htm", "earlier A"}, {"b.htm", "stale b"}};
+};
 
-  // A later run truncates the shared file once; both names show the new page.
-  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
-  ASSERT_TRUE(addFileName(state, slot, "a.htm"));
-  writeBytes(state, slot, "new");
-  closeFile(state, slot);
-  EXPECT_EQ(readFile("a.htm"), "new");
+TEST_F(PlacedTogether, EveryPageTakesBothNamesAsOneFile) {
+  std::vector<FinishedFile> pages = writePages();
+  std::string failed;
+  ASSERT_TRUE(putInPlace(state, pages, failed));
+  EXPECT_EQ(folderContents(), (Contents{{"A.htm", "new A"},
+                                        {"a.htm", "new A"},
+                                        {"B.htm", "new B"},
+                                        {"b.htm", "new B"},
+                                        {"C.htm", "new C"},
+                                        {"c.htm", "new C"}}));
+  for (const char* name : {"A.htm", "B.htm", "C.htm"}) {
+    std::string second = name;
+    second[0] = static_cast<char>(second[0] + 0x20);
+    struct stat upper {};
+    struct stat lower {};
+    ASSERT_EQ(::stat(name, &upper), 0);
+    ASSERT_EQ(::stat(second.c_str(), &lower), 0);
+    EXPECT_EQ(upper.st_ino, lower.st_ino) << name;
+  }
+}
+
+TEST_F(PlacedTogether, OneNameThatCannotTakeItsPageReplacesNone) {
+  std::vector<FinishedFile> pages = writePages();
+  ASSERT_EQ(::mkdir("c.htm", 0755), 0);
+  std::string failed;
+  EXPECT_FALSE(putInPlace(state, pages, failed));
+  EXPECT_EQ(failed, "c.htm");
+  EXPECT_EQ(state.lastError, EISDIR);
+  Contents expected = earlier_;
+  expected["c.htm"] = "<folder>";
+  EXPECT_EQ(folderContents(), expected);
+}
+
+TEST_F(PlacedTogether, DiscardedPagesLeaveTheEarlierOnes) {
+  std::vector<FinishedFile> pages = writePages();
+  discardFiles(pages);
+  EXPECT_EQ(folderContents(), earlier_);
+}
+
+TEST_F(FileSlots, FolderCannotBeOpenedNorTakeANewFile) {
+  ASSERT_EQ(::mkdir("A.htm", 0755), 0);
+  FileSlot slot;
+  EXPECT_FALSE(openFile(state, slot, "A.htm"));
+  EXPECT_EQ(state.lastError, EISDIR);
+  EXPECT_FALSE(createExactFile(state, slot, "A.htm"));
+  EXPECT_EQ(state.lastError, EISDIR);
+  EXPECT_EQ(refusesFile("A.htm"), EISDIR);
+  EXPECT_EQ(refusesFile("B.htm"), 0);
+  EXPECT_EQ(folderContents(), (Contents{{"A.htm", "<folder>"}}));
 }
 }  // namespace
 

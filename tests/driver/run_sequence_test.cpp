@@ -1,10 +1,12 @@
 #include "driver/run_sequence.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -49,8 +51,18 @@ class RunSequence : public InTempDir {
     RunOutcome end = runQuorvel(t.ctx);
     rows = screenRows(t.screen.grid());
     shellRuns = t.console.shellRuns;
+    exitCode = endRun(t.ctx, end);
     return end;
   }
+  // Names the program would have left behind: its temporary files are hidden.
+  static std::vector<std::string> hiddenNames() {
+    std::vector<std::string> hidden;
+    for (const auto& [name, content] : folderContents()) {
+      if (name.starts_with(".")) hidden.push_back(name);
+    }
+    return hidden;
+  }
+  int exitCode = -1;
   std::vector<std::string> rows;
   int shellRuns = 0;
 };
@@ -90,6 +102,8 @@ TEST_P(RunStops, LeaveTheSettingsFileAsItWas) {
   EXPECT_EQ(exitStatus(end), 1);
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
   EXPECT_FALSE(fileExists("A.htm"));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,8 +148,71 @@ INSTANTIATE_TEST_SUITE_P(
                    writeFile("quorvel.htl", kData);
                    ::mkdir("quorvel.wrk", 0755);
                  },
+                 sortInTheShell, RunOutcome::kFileFailure},
+        StopCase{"PageCannotTakeItsName",
+                 [] {
+                   writeFile("quorvel.htl", kData);
+                   ::mkdir("c.htm", 0755);
+                 },
                  sortInTheShell, RunOutcome::kFileFailure}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(RunSequence, WorkFileTakesExactlyItsNameBesideACaseVariant) {
+  writeFile("quorvel.htl", kData);
+  writeFile("QUORVEL.WRK", "left from elsewhere");
+  EXPECT_EQ(run({keys::kF10}), RunOutcome::kCompleted);
+  EXPECT_EQ(readFile("QUORVEL.WRK"), "left from elsewhere");
+  EXPECT_NE(readFile("quorvel.wrk").find("Apple pie"), std::string::npos);
+}
+
+TEST_F(RunSequence, WorkFileThatCannotBeWrittenLeavesTheEarlierOne) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Three write buffers and more: the limit is met in the middle of the scan.
+  std::string data = "<html>\n";
+  for (int i = 0; i < 10000; ++i) data += "<a href=\"x\">entry " + std::to_string(i) + "</a>\r\n";
+  writeFile("quorvel.htl", data);
+  writeFile("quorvel.wrk", "earlier work file");
+  auto before = folderContents();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  RunOutcome end = run({keys::kF10});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(end, RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(rows[11], "Could not write quorvel.wrk: File too large");
+  EXPECT_EQ(folderContents(), before);
+}
+
+TEST_F(RunSequence, SettingsThatCannotBeReadStopBeforeTheOptionScreen) {
+  writeFile("quorvel.htl", kData);
+  ASSERT_EQ(::mkdir("quorvel.cfg", 0755), 0);
+  auto before = folderContents();
+  EXPECT_EQ(run({keys::kF10}), RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(rows[0], "Could not open quorvel.cfg: Is a directory");
+  for (std::size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << row;
+  EXPECT_EQ(folderContents(), before);
+}
+
+TEST_F(RunSequence, FailedSaveIsSaidUnderThePagesWhichStand) {
+  writeFile("quorvel.htl", kData);
+  writeFile("quorvel.cfg", kStoredSettings);
+  // While the shell runs, something takes the settings file's name.
+  auto sortAndTakeTheName = [] {
+    ::unlink("quorvel.cfg");
+    ::mkdir("quorvel.cfg", 0755);
+    return sortInTheShell();
+  };
+  EXPECT_EQ(run({keys::kF10}, sortAndTakeTheName), RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(rows[16], "All index HTML files created. Thank you.");
+  EXPECT_EQ(rows[17], "Could not create quorvel.cfg: Is a directory");
+  EXPECT_NE(readFile("a.htm").find("apple.htm"), std::string::npos);
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+}
 
 TEST_F(RunSequence, EscapeTouchesNoFile) {
   writeFile("quorvel.cfg", kStoredSettings);

@@ -1,9 +1,14 @@
 #include "index/page_writer.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -26,13 +31,22 @@ struct Pages {
 
 class PageWriter : public InTempDir {
  protected:
-  Pages write(const std::string& sorted, std::int16_t keyColumn, Settings settings) {
+  // onPresent runs whenever the screen is shown, with the grid as it is then.
+  Pages write(const std::string& sorted, std::int16_t keyColumn, Settings settings,
+              const std::function<void(const TextGrid&)>& onPresent = {}) {
     writeFile("wrk.wrk", sorted);
     TestRun run;
     run.ctx.settings = settings;
     run.ctx.state.keyColumn = keyColumn;
+    if (onPresent) run.console.onPresent = [&] { onPresent(run.screen.grid()); };
     Pages p;
+    rlimit saved{};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = fileSizeLimit;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     p.end = runFinalPhase(run.ctx);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
     if (!p.end) {
       EXPECT_FALSE(run.ctx.state.inputFile.isOpen());
       EXPECT_FALSE(run.ctx.state.outputFile.isOpen());
@@ -40,6 +54,9 @@ class PageWriter : public InTempDir {
     p.rows = screenRows(run.screen.grid());
     return p;
   }
+
+  // For the pages alone: a write past it fails with EFBIG.
+  rlim_t fileSizeLimit = RLIM_INFINITY;
 
   static Settings letterPages(std::uint16_t barMode = 0, std::string_view target = "",
                               std::uint16_t compress = 0) {
@@ -305,12 +322,111 @@ TEST_F(PageWriter, VeryLongLinesAreWrittenWhole) {
   EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "<b> B" + text);
 }
 
-TEST_F(PageWriter, PageThatCannotBeCreatedStopsTheRunNamingIt) {
-  ASSERT_EQ(::mkdir("B.htm", 0755), 0);
+TEST_F(PageWriter, LinksAtThePageNamesAreReplacedAndWhatTheyReachStays) {
+  write(fixture("letters.wrk"), 27, letterPages());
+  writeFile("elsewhere.htm", "not a page");
+  ASSERT_EQ(::unlink("A.htm"), 0);
+  ASSERT_EQ(::symlink("elsewhere.htm", "A.htm"), 0);
+  ASSERT_EQ(::link("B.htm", "B-backup.htm"), 0);
+  const std::string earlierB = readFile("B.htm");
   Pages p = write("<b>Apple\n<b>Banana\n", 3, letterPages());
+  ASSERT_FALSE(p.end.has_value());
+  EXPECT_EQ(readFile("elsewhere.htm"), "not a page");
+  EXPECT_EQ(readFile("B-backup.htm"), earlierB);
+  for (const char* page : {"A.htm", "a.htm", "B.htm", "b.htm"}) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(page, &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << page;
+    EXPECT_EQ(info.st_nlink, 2U) << page;
+  }
+  EXPECT_NE(readFile("b.htm").find("Banana"), std::string::npos);
+}
+
+// Pages of an earlier run stand in the folder when the next run meets a
+// fault: the run stops naming the file, and the folder is as it was.
+struct PageFault {
+  const char* name;
+  std::function<void()> prepare;
+  std::function<void(const TextGrid&)> whileWriting;
+  rlim_t fileSizeLimit;
+  std::string lettersRow;                    // row 14
+  std::string failureRow;                    // row 15, or "" when the line is on row 14
+  std::map<std::string, std::string> added;  // what the fault itself put there
+};
+
+class PageFaults : public PageWriter, public ::testing::WithParamInterface<PageFault> {};
+
+TEST_P(PageFaults, LeaveTheEarlierPagesAsTheyWere) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_FALSE(write(fixture("letters.wrk"), 27, letterPages()).end.has_value());
+  writeFile("wrk.wrk", entries('A', 40) + entries('B', 2000) + entries('C', 5) + entries('D', 3));
+  auto before = folderContents();
+  GetParam().prepare();
+  fileSizeLimit = GetParam().fileSizeLimit;
+  Pages p = write(readFile("wrk.wrk"), 3, letterPages(), GetParam().whileWriting);
+
   EXPECT_EQ(p.end, RunOutcome::kFileFailure);
-  EXPECT_EQ(p.rows[14], "A");
-  EXPECT_EQ(p.rows[15], "Could not create B.htm: Is a directory");
+  EXPECT_EQ(p.rows[14], GetParam().lettersRow);
+  EXPECT_EQ(p.rows[15], GetParam().failureRow);
   for (const std::string& row : p.rows) EXPECT_EQ(row.find("Thank you"), std::string::npos);
+  auto expected = before;
+  for (const auto& [name, content] : GetParam().added) {
+    if (content.empty()) {
+      expected.erase(name);
+    } else {
+      expected[name] = content;
+    }
+  }
+  EXPECT_EQ(folderContents(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageFaults,
+    ::testing::Values(PageFault{"LowerCaseNameIsAFolder",
+                                [] {
+                                  ::unlink("a.htm");
+                                  ::mkdir("a.htm", 0755);
+                                },
+                                {},
+                                RLIM_INFINITY,
+                                "Could not create a.htm: Is a directory",
+                                "",
+                                {{"a.htm", "<folder>"}}},
+                      PageFault{"LaterPageIsAFolder",
+                                [] { ::mkdir("C.htm", 0755); },
+                                {},
+                                RLIM_INFINITY,
+                                "AB",
+                                "Could not create C.htm: Is a directory",
+                                {{"C.htm", "<folder>"}}},
+                      // Made after its page began: found when the pages are put in place.
+                      PageFault{"FolderAppearsWhileThePagesAreWritten",
+                                [] {},
+                                [](const TextGrid& grid) {
+                                  if (screenRow(grid, 14) == "ABCD") ::mkdir("c.htm", 0755);
+                                },
+                                RLIM_INFINITY,
+                                "ABCD",
+                                "Could not create c.htm: Is a directory",
+                                {{"c.htm", "<folder>"}}},
+                      PageFault{"FileSizeLimit",
+                                [] {},
+                                {},
+                                16 * 1024,
+                                "AB",
+                                "Could not write B.htm: File too large",
+                                {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PageWriter, LargeFileThatCannotBeWrittenLeavesTheEarlierOne) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  writeFile("QUORVEL.HTM", "earlier index");
+  writeFile("wrk.wrk", entries('A', 3000));
+  auto before = folderContents();
+  fileSizeLimit = 8 * 1024;
+  Pages p = write(readFile("wrk.wrk"), 3, Settings{});
+  EXPECT_EQ(p.end, RunOutcome::kFileFailure);
+  EXPECT_EQ(p.rows[16], "Could not write QUORVEL.HTM: File too large");
+  EXPECT_EQ(folderContents(), before);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -23,6 +24,23 @@ std::string readFile(const std::string& name) {
 bool fileExists(const std::string& name) {
   struct stat info {};
   return ::lstat(name.c_str(), &info) == 0;
+}
+
+std::map<std::string, std::string> folderContents() {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "<folder>";
+    } else if (entry.is_regular_file()) {
+      contents[name] = readFile(name);
+    } else {
+      contents[name] = "<special>";  // a FIFO would block a read
+    }
+  }
+  return contents;
 }
 
 void sortWorkFile(int sortColumn) {

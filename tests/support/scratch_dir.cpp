@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/temp_files.h"
+
 ScratchDir::ScratchDir(const char* prefix) {
   previous_ = std::filesystem::current_path();
   std::string pattern =
@@ -15,6 +17,9 @@ ScratchDir::ScratchDir(const char* prefix) {
 }
 
 ScratchDir::~ScratchDir() {
+  // The run's record of temporary files is process-wide: a test that stopped
+  // half-way must not leave its names to the next one.
+  removeTempFiles();
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(dir_, ignored);

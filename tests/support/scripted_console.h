@@ -19,7 +19,10 @@ class ScriptedConsole final : public ConsoleDevice {
     ScriptEnded() : std::runtime_error("the key script ended before the screen returned") {}
   };
 
-  void present(const TextGrid&) override { ++presents; }
+  void present(const TextGrid&) override {
+    ++presents;
+    if (onPresent) onPresent();
+  }
   KeyCode pollKey() override {
     if (keys.empty()) return keys::kNone;
     KeyCode key = keys.front();
@@ -41,6 +44,7 @@ class ScriptedConsole final : public ConsoleDevice {
   std::deque<KeyCode> keys;
   // The user's shell: what it does, and the error code of its start (0: it ran).
   std::function<int()> shell;
+  std::function<void()> onPresent;  // something happening while the run goes on
   std::string shellProgram = "/bin/test-shell";
   int presents = 0;
   int beeps = 0;

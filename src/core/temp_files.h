@@ -1,0 +1,23 @@
+// The run's temporary files, recorded in fixed storage so that the exit hook
+// can remove them from inside a signal handler: recording happens before a
+// file is created and forgetting after it took its real name, so whenever the
+// process ends, every temporary file that exists is one it can find.
+#pragma once
+
+#include <cstddef>
+
+// Every letter page and its second name at once, with room to spare.
+inline constexpr std::size_t kTempFilePlaces = 64;
+// A name with its terminating NUL; the program's temporary names are short.
+inline constexpr std::size_t kTempNameSize = 64;
+
+// Records a name in the current folder as a temporary file of this run. False
+// when every place is taken or the name is too long.
+bool recordTempFile(const char* name) noexcept;
+
+// The file took its real name or was removed: it is no longer the run's to remove.
+void forgetTempFile(const char* name) noexcept;
+
+// Removes every recorded file and forgets it. Async-signal-safe: fixed
+// storage, no allocation, nothing but unlink.
+void removeTempFiles() noexcept;
