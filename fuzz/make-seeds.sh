@@ -120,3 +120,24 @@ cat "$fixtures/letters.wrk" "$fixtures/letters.wrk" | wrk doubled
 head -c 200 "$fixtures/letters.wrk" | wrk cut-short
 grep -v -i banana "$fixtures/letters.wrk" | wrk filtered
 LC_ALL=C sort -f -k1.28 "$fixtures/letters.wrk" | wrk sorted-ignoring-case
+
+# Files replaced whole: one byte per earlier name (quorvel.htm, QUORVEL.CFG,
+# quorvel.wrk, A.htm, a.htm, B.htm, b.htm: 0 none, 1 a file, 2 a hard-linked
+# file, 3 a symbolic link, 4 a folder), then one byte per step, op + 8 * arg:
+# 0 create (arg picks quorvel.htm, quorvel.cfg, quorvel.wrk, A.htm, B.htm,
+# C.htm), 1 and 2 write (arg + 1) KiB, 3 close into place, 4 finish a page,
+# 5 put the pages in place, 6 file-size limit (8 + arg KiB, 31: none),
+# 7 give up the file (even arg) or the pages (odd).
+fresh fuzz_replace_files
+declare -A replace_steps=(
+  [three-outputs]='\x01\x01\x01\x01\x01\x01\x01\x00\x19\x03\x08\x19\x03\x10\x19\x03'
+  [large-file-past-the-limit]='\x01\x01\x01\x01\x01\x01\x01\x06\x00\xf9\x03'
+  [pages]='\x01\x01\x01\x01\x01\x01\x01\x18\x19\x04\x20\x19\x04\x28\x19\x04\x05'
+  [pages-past-the-limit]='\x01\x01\x01\x01\x01\x01\x01\x06\x18\x19\x04\x20\x79\x04\x05'
+  [folder-at-a-second-name]='\x00\x00\x00\x00\x04\x00\x00\x18\x19\x04\x20\x19\x04\x05'
+  [symbolic-links]='\x03\x03\x03\x03\x03\x03\x03\x00\x19\x03\x18\x19\x04\x20\x19\x04\x05'
+  [hard-linked-files]='\x02\x02\x02\x02\x02\x02\x02\x00\x19\x03\x18\x19\x04\x20\x19\x04\x05'
+  [given-up]='\x01\x01\x01\x01\x01\x01\x01\x18\x19\x04\x20\x19\x07\x0f\x00\x19\x07'
+  [other-case-settings]='\x00\x82\x00\x00\x00\x00\x00\x08\x19\x03'
+)
+for name in "${!replace_steps[@]}"; do seed fuzz_replace_files "$name" "${replace_steps[$name]}"; done
