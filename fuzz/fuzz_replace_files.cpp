@@ -145,8 +145,10 @@ class Sequence {
     for (std::size_t i = 0; i < kPlaces.size(); ++i) {
       const std::string name = kPlaces[i];
       const std::string kept = std::string(kKeep) + "/" + name;
+      // The low bits say what the name holds, the high bit a file's mode.
       std::uint8_t byte = i < kinds.size() ? kinds[i] : 0;
-      switch (static_cast<Place>(byte % static_cast<std::uint8_t>(Place::kCount))) {
+      auto place = static_cast<Place>((byte & 0x7F) % static_cast<std::uint8_t>(Place::kCount));
+      switch (place) {
         case Place::kAbsent:
         case Place::kCount:
           break;
@@ -154,10 +156,7 @@ class Sequence {
         case Place::kHardLinkedFile:
           writeFile(name, "earlier " + name + "\n");
           ::chmod(name.c_str(), (byte & 0x80) != 0 ? 0600 : 0644);
-          if (byte % static_cast<std::uint8_t>(Place::kCount) ==
-              static_cast<std::uint8_t>(Place::kHardLinkedFile)) {
-            ::link(name.c_str(), kept.c_str());
-          }
+          if (place == Place::kHardLinkedFile) ::link(name.c_str(), kept.c_str());
           break;
         case Place::kSymlink:
           writeFile(kept, "linked " + name + "\n");

@@ -123,7 +123,8 @@ LC_ALL=C sort -f -k1.28 "$fixtures/letters.wrk" | wrk sorted-ignoring-case
 
 # Files replaced whole: one byte per earlier name (quorvel.htm, QUORVEL.CFG,
 # quorvel.wrk, A.htm, a.htm, B.htm, b.htm: 0 none, 1 a file, 2 a hard-linked
-# file, 3 a symbolic link, 4 a folder), then one byte per step, op + 8 * arg:
+# file, 3 a symbolic link, 4 a folder; +80h a file of mode 0600), then one
+# byte per step, op + 8 * arg:
 # 0 create (arg picks quorvel.htm, quorvel.cfg, quorvel.wrk, A.htm, B.htm,
 # C.htm), 1 and 2 write (arg + 1) KiB, 3 close into place, 4 finish a page,
 # 5 put the pages in place, 6 file-size limit (8 + arg KiB, 31: none),
