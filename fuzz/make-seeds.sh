@@ -142,3 +142,13 @@ declare -A replace_steps=(
   [other-case-settings]='\x00\x82\x00\x00\x00\x00\x00\x08\x19\x03'
 )
 for name in "${!replace_steps[@]}"; do seed fuzz_replace_files "$name" "${replace_steps[$name]}"; done
+
+# The import: the HTML files of the import tests (bookmark exports, a page of
+# links, a page without any), the data files read as HTML, and one export with
+# the first byte odd, which keeps links that run script.
+fresh fuzz_import
+for html in "$fixtures"/import/*.html "${data_files[@]}"; do
+  cp "$html" "$out/fuzz_import/$(basename "$(dirname "$html")")-$(basename "$html")"
+done
+seed fuzz_import keep-script-links '\x01'
+cat "$fixtures/import/firefox-export.html" >> "$out/fuzz_import/keep-script-links"

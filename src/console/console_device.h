@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "console/key_code.h"
 #include "console/text_grid.h"
@@ -32,4 +33,10 @@ class ConsoleDevice {
   // Shows the grid a last time and gives the terminal back in its normal mode,
   // leaving the screen as it is. Called once, as the run ends.
   virtual void release(const TextGrid& grid) = 0;
+
+  // The text as the phases print it, and where its lines break (a line end, a
+  // jump of the print position, a cleared screen): for a device that keeps a
+  // transcript of the run rather than showing the grid. A terminal ignores them.
+  virtual void transcribe(std::string_view /*text*/) {}
+  virtual void breakLine() {}
 };

@@ -36,8 +36,9 @@ inline constexpr KeyCode kInsert = 0x5200;
 inline constexpr KeyCode kDelete = 0x5300;
 inline constexpr KeyCode kF11 = 0x8500;
 inline constexpr KeyCode kF12 = 0x8600;
-// A key the decoder recognised as a key but has no word for (Alt combinations,
-// modified cursor keys, unknown sequences): zero low byte, so it is ignored.
+// A key the decoder recognised as a key but has no word for (Alt combinations
+// other than Alt+digit, modified cursor keys, unknown sequences): zero low
+// byte, so it is ignored.
 inline constexpr KeyCode kUnknown = 0xFF00;
 
 // The key word of one typed byte.

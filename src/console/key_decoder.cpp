@@ -32,6 +32,13 @@ KeyDecoder::KeyDecoder() {
       {"\033[5~", keys::kPageUp}, {"\033[6~", keys::kPageDown},
   };
   for (const auto& [bytes, key] : common) addSequence(bytes, key);
+  // Alt+1 ... Alt+9 and Alt+0 (Esc and the digit in one burst) stand for F1 ...
+  // F10: desktop terminals often keep F1 (help) and F10 (menu) for themselves.
+  const KeyCode altDigits[] = {keys::kF10, keys::kF1, keys::kF2, keys::kF3, keys::kF4,
+                               keys::kF5,  keys::kF6, keys::kF7, keys::kF8, keys::kF9};
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    addSequence(std::string{kEsc, digit}, altDigits[digit - '0']);
+  }
 }
 
 void KeyDecoder::addSequence(std::string_view bytes, KeyCode key) {

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into key words: known key sequences become
 // their keys, a lone Esc is told from a sequence by a short delay, unknown
 // sequences are swallowed whole as one ignored key, other bytes are typed keys.
+// Alt+1 ... Alt+0 are read as F1 ... F10.
 #pragma once
 
 #include <cstdint>

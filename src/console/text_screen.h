@@ -1,5 +1,6 @@
-// The console operations the phases call: writes go to the grid, and each
-// line end, key poll, bell and wait shows the grid through the device.
+// The console operations the phases call: writes go to the grid (and to the
+// device's transcript), and each line end, key poll, bell and wait shows the
+// grid through the device.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,13 @@ class TextScreen {
 
   explicit TextScreen(ConsoleDevice& device) : device_(device) {}
 
-  void setPrintPosition(int row, int column) { grid_.setPrintPosition(row, column); }
-  void putChar(std::uint8_t character) { grid_.putChar(character); }
-  void printText(std::string_view text) { grid_.printText(text); }
+  void setPrintPosition(int row, int column);
+  void putChar(std::uint8_t character);
+  void printText(std::string_view text);
   void printLine(std::string_view text);
-  void printNumber(std::uint16_t value) { grid_.printNumber(value); }
+  void printNumber(std::uint16_t value);
   void newLine();
-  void clearScreen() { grid_.clearScreen(); }
+  void clearScreen();
   void setCursor(int row, int column) { grid_.setCursor(row, column); }
   KeyCode pollKey();
   void beep();

@@ -8,6 +8,11 @@
 #include <string_view>
 
 inline constexpr std::size_t kLinkTargetPlaces = 16;
+// The range the option screen keeps the bottom selector in.
+inline constexpr std::uint16_t kLowestBottomSelector = 10;
+inline constexpr std::uint16_t kHighestBottomSelector = 999;
+// The lowest byte the option screen takes as a link target character.
+inline constexpr std::uint8_t kLowestTargetCharacter = 0x21;
 
 struct Settings {
   std::uint16_t bottomSelector = 10;  // 10 to 999

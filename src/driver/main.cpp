@@ -1,56 +1,32 @@
-// Start-up: takes over the terminal, runs the phases and ends the run.
+// Start-up: reads the command line, then runs the phases on the terminal, or
+// without one (--batch), or imports links (--import).
 #include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "batch/command_process.h"
 #include "core/folder_lock.h"
+#include "driver/batch_run.h"
+#include "driver/command_line.h"
 #include "driver/end_run.h"
+#include "driver/import_command.h"
 #include "driver/run_sequence.h"
-#include "driver/version.h"
 #include "terminal/exit_hook.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
-constexpr const char* kUsage =
-    "Usage: quorvel\n"
-    "Run it in the folder that holds quorvel.htl. It takes no arguments: the\n"
-    "options are set on its screen and kept in quorvel.cfg. See quorvel(1).\n";
-
-// What a signal or a lost terminal must undo before the process ends.
+// What a signal or a lost terminal must undo before the process ends: the
+// terminal, a batch run's sort, the files not yet in place.
 void undoForExit() noexcept {
   Terminal::restoreSavedMode();
+  stopRunningCommand();
   removeUnplacedFiles();
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  openMissingStandardStreams();
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("quorvel %s\n", kQuorvelVersion);
-      return 0;
-    }
-    std::fprintf(stderr, "quorvel: takes no arguments (got '%s')\n%s", argv[1], kUsage);
-    return 2;
-  }
-  // Before anything is touched, the terminal included; held to the end.
-  FolderLock folderLock;
-  if (folderLock.take() == FolderLock::Result::kHeldByAnotherRun) {
-    std::fprintf(stderr, "quorvel: %.*s\n", static_cast<int>(kFolderInUse.size()),
-                 kFolderInUse.data());
-    return 1;
-  }
-  std::setlocale(LC_CTYPE, "");
-  setExitHook(undoForExit);
-  installSignalHandlers();
-
+int runOnTerminal() {
   std::string error;
   std::unique_ptr<Terminal> terminal = Terminal::open(error);
   if (!terminal) {
@@ -60,4 +36,37 @@ int main(int argc, char** argv) {
   TextScreen screen(*terminal);
   RunContext ctx{Settings{}, RunState{}, screen};
   return endRun(ctx, runQuorvel(ctx));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every path writes to standard output or error, and opens files of its
+  // own: none of them may land on a closed descriptor 0-2.
+  openMissingStandardStreams();
+  CommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
+  switch (command.action) {
+    case CommandLine::Action::kExit:
+      return command.exitStatus;
+    case CommandLine::Action::kImport:
+      // Reads the file it is given and writes to standard output only: no
+      // file of the folder is touched, so it needs no lock (and an import
+      // typed in the shell of a running hand-off still works).
+      return runImport(command.importFile, command.keepScriptLinks);
+    case CommandLine::Action::kBatch:
+    case CommandLine::Action::kRun:
+      break;
+  }
+  // Before anything is touched, quorvel.cfg and the terminal included; held
+  // to the end.
+  FolderLock folderLock;
+  if (folderLock.take() == FolderLock::Result::kHeldByAnotherRun) {
+    std::fprintf(stderr, "quorvel: %.*s\n", static_cast<int>(kFolderInUse.size()),
+                 kFolderInUse.data());
+    return 1;
+  }
+  std::setlocale(LC_CTYPE, "");
+  setExitHook(undoForExit);
+  installSignalHandlers();
+  if (command.action == CommandLine::Action::kBatch) return runBatch(command.overrides, std::cerr);
+  return runOnTerminal();
 }

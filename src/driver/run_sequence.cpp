@@ -6,12 +6,23 @@
 #include "workfile/build_work_file.h"
 #include "workfile/sort_handoff.h"
 
-RunOutcome runQuorvel(RunContext& ctx) {
+RunSteps interactiveSteps() {
+  return {runOptionScreen,
+          [](RunContext& ctx) -> PhaseResult {
+            runSortHandOff(ctx);
+            return std::nullopt;
+          },
+          true};
+}
+
+RunOutcome runQuorvel(RunContext& ctx, const RunSteps& steps) {
   if (auto end = loadSettings(ctx)) return *end;
-  if (auto end = runOptionScreen(ctx)) return *end;
+  if (auto end = steps.chooseOptions(ctx)) return *end;
   if (auto end = buildWorkFile(ctx)) return *end;
-  runSortHandOff(ctx);
+  if (auto end = steps.sort(ctx)) return *end;
   if (auto end = runFinalPhase(ctx)) return *end;
-  if (auto end = saveSettings(ctx)) return *end;
+  if (steps.saveSettings) {
+    if (auto end = saveSettings(ctx)) return *end;
+  }
   return RunOutcome::kCompleted;
 }

@@ -16,9 +16,6 @@ constexpr int kCompressColumn = 14;
 constexpr int kFileTypeColumn = 33;
 constexpr int kBarModeEraseColumn = 45;
 constexpr int kBarModeColumn = 50;
-constexpr std::uint16_t kLowestSelector = 10;
-constexpr std::uint16_t kHighestSelector = 999;
-constexpr std::uint8_t kLowestTargetCharacter = 0x21;
 
 int digitCount(std::uint16_t value) {
   int digits = 1;
@@ -131,13 +128,13 @@ class OptionScreen {
         }
         return;
       case keys::kF8:
-        if (settings_.bottomSelector > kLowestSelector) {
+        if (settings_.bottomSelector > kLowestBottomSelector) {
           --settings_.bottomSelector;
           drawSelector();
         }
         return;
       case keys::kF9:
-        if (settings_.bottomSelector < kHighestSelector) {
+        if (settings_.bottomSelector < kHighestBottomSelector) {
           ++settings_.bottomSelector;
           drawSelector();
         }

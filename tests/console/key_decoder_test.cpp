@@ -46,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ArrowsHaveZeroLowByte", "\033[A\033OD", {keys::kUp, keys::kLeft}},
         Case{"UnknownSequenceSwallowedWhole", "\033[1;5Ax", {keys::kUnknown, 0x0078}},
         Case{"AltLetterIsNoCharacter", "\033x", {keys::kUnknown}},
+        Case{"AltDigitsAreFunctionKeys",
+             "\0331\0332\0333\0334\0335\0336\0337\0338\0339\0330",
+             {keys::kF1, keys::kF2, keys::kF3, keys::kF4, keys::kF5, keys::kF6, keys::kF7,
+              keys::kF8, keys::kF9, keys::kF10}},
+        Case{"AltDigitBetweenTypedDigits", "1\03301", {0x0031, keys::kF10, 0x0031}},
+        Case{"EscapeThenAltDigit", "\033\0330", {keys::kEscape, keys::kF10}},
         Case{"DoubleEscape", "\033\033", {keys::kEscape, keys::kEscape}},
         Case{"CtrlCIsAnIgnoredControlKey", "\x03", {0x0003}},
         Case{"NulIsAKeyNotTheEndOfKeys", std::string("\0a", 2), {keys::kCtrlAt, 0x0061}}),
@@ -59,6 +65,26 @@ TEST(KeyDecoder, EscapeWaitsForTheDelayBeforeItCounts) {
   ASSERT_TRUE(decoder.deadline().has_value());
   EXPECT_EQ(*decoder.deadline(), 1000 + KeyDecoder::kEscapeDelayMs);
   EXPECT_EQ(decoder.next(1000 + KeyDecoder::kEscapeDelayMs), keys::kEscape);
+}
+
+TEST(KeyDecoder, DigitAfterTheEscapeDelayIsTypedNotAlt) {
+  KeyDecoder decoder;
+  const std::uint8_t esc = 0x1B;
+  const std::uint8_t zero = '0';
+  decoder.feed(std::span(&esc, 1), 1000);
+  EXPECT_EQ(decoder.next(1000 + KeyDecoder::kEscapeDelayMs), keys::kEscape);
+  decoder.feed(std::span(&zero, 1), 1000 + KeyDecoder::kEscapeDelayMs);
+  EXPECT_EQ(decoder.next(1000 + KeyDecoder::kEscapeDelayMs), 0x0030);
+}
+
+TEST(KeyDecoder, AltDigitSplitAcrossReadsWithinTheDelayIsOneKey) {
+  KeyDecoder decoder;
+  const std::uint8_t esc = 0x1B;
+  const std::uint8_t one = '1';
+  decoder.feed(std::span(&esc, 1), 1000);
+  EXPECT_EQ(decoder.next(1010), keys::kNone);
+  decoder.feed(std::span(&one, 1), 1010);
+  EXPECT_EQ(decoder.next(1010), keys::kF1);
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {

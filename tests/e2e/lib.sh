@@ -14,7 +14,7 @@ tm() { tmux -S "$SOCKET" -f /dev/null "$@"; }
 
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$WORK"
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -56,11 +56,15 @@ ps -o stat=,pid=,args= -t "\$(tty)" | grep -v -e "launch.sh" -e "ps -o" -e "^ *Z
 ps -o tpgid=,pgid= -p \$\$ > "$WORK/foreground"
 mv "$WORK/status.tmp" "$WORK/status"
 LAUNCH
-  tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh"
-  tm set-option -g remain-on-exit on
-  tm set-option -g remain-on-exit-format "" 2>/dev/null || true
+  # One command list: the options hold before the server can see the pane
+  # end, even for a program that exits at once.
+  tm new-session -d -s quorvel -x "$width" -y "$height" "bash $WORK/launch.sh" \; \
+    set-option -g remain-on-exit on \; set-option -g remain-on-exit-format ""
   tm resize-window -t quorvel -x "$width" -y "$height"
 }
+
+# The pid of the program started in the pane.
+program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 
 screen() { tm capture-pane -p -t "$PANE"; }
 row() { screen | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
@@ -109,6 +113,18 @@ wait_exit() {
     sleep 0.025
   done
   echo timeout
+}
+
+# wait_prompt: until the shell's prompt stands at row 14 with the cursor after it.
+wait_prompt() {
+  local i
+  for i in $(seq 1 200); do
+    [[ "$(cursor)" =~ ^14\ [1-9] && "$(row 14)" =~ [\$#]( |$) ]] && return 0
+    sleep 0.025
+  done
+  fail "no prompt on row 14"
+  screen >&2
+  return 1
 }
 
 expect_eq() {

@@ -1,6 +1,6 @@
 # The command line: --help and --version answer on standard output and exit 0;
-# anything else is a usage error, exit 2, said on standard error, no file
-# touched. No terminal is needed for any of them.
+# a usage error gives exit 2, said on standard error, no file touched. No
+# terminal is needed for any of them.
 source "$(dirname "$0")/lib.sh"
 
 VERSION=$(sed -n 's/^project(quorvel VERSION \([0-9][0-9.]*\).*/\1/p' "$HERE/../../CMakeLists.txt")
@@ -38,13 +38,29 @@ expect_eq "$(wc -l < "$WORK/out")" "1" "--version: lines"
 [[ -s "$WORK/err" ]] && fail "--version: wrote to stderr: '$(cat "$WORK/err")'"
 folder_untouched "--version"
 
-for wrong in --bogus -x extra ''; do
-  run_args "$wrong"
-  expect_eq "$STATUS" "2" "'$wrong': exit status"
-  [[ -s "$WORK/out" ]] && fail "'$wrong': wrote to stdout: '$(cat "$WORK/out")'"
-  grep -qF -- "'$wrong'" "$WORK/err" || fail "'$wrong': stderr does not name it: '$(cat "$WORK/err")'"
-  grep -q 'Usage: quorvel' "$WORK/err" || fail "'$wrong': no usage on stderr"
-  folder_untouched "'$wrong'"
+# A usage error is said before anything is opened: the flags of one kind of
+# run given to another, and values out of range, as much as unknown words.
+# Each case: the arguments, then the word the message must name.
+usage_errors=(
+  "--bogus|--bogus"
+  "-x|-x"
+  "extra|extra"
+  "|"
+  "--letter-pages|--batch"
+  "--batch --bottom=9|--bottom"
+  "--batch --import=quorvel.htl|--import"
+)
+for case in "${usage_errors[@]}"; do
+  IFS=' ' read -r -a args <<< "${case%%|*}"
+  named=${case#*|}
+  [[ ${#args[@]} -gt 0 ]] || args=("")
+  run_args "${args[@]}"
+  expect_eq "$STATUS" "2" "'${args[*]}': exit status"
+  [[ -s "$WORK/out" ]] && fail "'${args[*]}': wrote to stdout: '$(cat "$WORK/out")'"
+  grep -q "^quorvel: .*$named" "$WORK/err" \
+    || fail "'${args[*]}': stderr does not name '$named': '$(cat "$WORK/err")'"
+  grep -qF "quorvel --help" "$WORK/err" || fail "'${args[*]}': stderr does not point to --help"
+  folder_untouched "'${args[*]}'"
 done
 
 finish

@@ -39,7 +39,6 @@ gen_data() {
 
 empty_run() { find "$RUN" -mindepth 1 -delete; }
 
-program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 
 start_run() {
   start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh"

@@ -1,6 +1,7 @@
 # One run per folder: a second quorvel started while the first shows its
-# option screen, or from the first one's shell, says so in one line and exits
-# 1 without touching the terminal or a file; the first goes on undisturbed.
+# option screen, or from the first one's shell, or while a batch run works,
+# says so in one line and exits 1 without touching the terminal or a file;
+# the first goes on undisturbed.
 source "$(dirname "$0")/lib.sh"
 
 REFUSED="quorvel: another quorvel run is using this folder; wait until it has ended."
@@ -27,6 +28,22 @@ expect_eq "$(folder_state)" "$files_before" "second run: the folder"
 expect_eq "$(screen)" "$first_screen" "first run: its screen"
 expect_eq "$(cursor)" "$first_cursor" "first run: its cursor"
 
+# A batch run is refused the same way, before it reads or writes a file; an
+# import, which writes to its standard output alone, is not.
+status=0
+(cd "$WORK/run" && setsid "$QUORVEL" --batch < /dev/null > "$WORK/batch.out" 2> "$WORK/batch.err") \
+  || status=$?
+expect_eq "$status" "1" "batch run: exit status"
+expect_eq "$(cat "$WORK/batch.err")" "$REFUSED" "batch run: standard error"
+[[ -s "$WORK/batch.out" ]] && fail "batch run: wrote to standard output"
+expect_eq "$(folder_state)" "$files_before" "batch run: the folder"
+status=0
+(cd "$WORK/run" && setsid "$QUORVEL" --import quorvel.htl < /dev/null > "$WORK/import.out" \
+  2> /dev/null) || status=$?
+expect_eq "$status" "0" "import: exit status"
+grep -q '^<a href="' "$WORK/import.out" || fail "import: no data file written"
+expect_eq "$(screen)" "$first_screen" "first run: its screen after the batch run and the import"
+
 # The first run's shell holds no descriptor of the lock, yet a run started
 # from it is refused too.
 keys F10
@@ -50,4 +67,23 @@ start_program SHELL=/bin/sh
 wait_text 9
 keys Escape
 expect_eq "$(wait_exit)" "0" "a later run: exit status"
+
+# A batch run holds the folder until it ends: here its sort waits for a word
+# from the test, and a run started meanwhile is refused.
+mkdir -p "$WORK/slowbin"
+printf '#!/bin/sh\n: > "%s/sorting"\nwhile [ ! -e "%s/go" ]; do sleep 0.02; done\nexec %s "$@"\n' \
+  "$WORK" "$WORK" "$(command -v sort)" > "$WORK/slowbin/sort"
+chmod +x "$WORK/slowbin/sort"
+(cd "$WORK/run" && PATH="$WORK/slowbin:$PATH" setsid "$QUORVEL" --batch < /dev/null > /dev/null \
+  2> "$WORK/holder.err"; echo $? > "$WORK/holder.status") &
+for _ in $(seq 1 400); do [[ -e "$WORK/sorting" ]] && break; sleep 0.025; done
+[[ -e "$WORK/sorting" ]] || fail "the holding batch run never reached its sort"
+status=0
+(cd "$WORK/run" && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2> "$WORK/batch2.err") \
+  || status=$?
+expect_eq "$status" "1" "run during a batch run: exit status"
+expect_eq "$(cat "$WORK/batch2.err")" "$REFUSED" "run during a batch run: standard error"
+touch "$WORK/go"
+wait
+expect_eq "$(cat "$WORK/holder.status")" "0" "the holding batch run: exit status"
 finish

@@ -4,20 +4,8 @@
 # again and repaints.
 source "$(dirname "$0")/lib.sh"
 
-program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 pane_mode() { stty -a -F "$(tm display -p -t "$PANE" '#{pane_tty}')"; }
 process_state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null; }
-# wait_prompt: until the shell's prompt stands at row 14 with the cursor after it.
-wait_prompt() {
-  local i
-  for i in $(seq 1 200); do
-    [[ "$(cursor)" =~ ^14\ [1-9] && "$(row 14)" =~ [\$#]( |$) ]] && return 0
-    sleep 0.025
-  done
-  fail "no prompt on row 14"
-  screen >&2
-  return 1
-}
 fresh_folder() {
   rm -rf "$WORK/run" "$WORK/home"
   mkdir -p "$WORK/run" "$WORK/home"

@@ -2,7 +2,6 @@
 # CPU while idle, and the terminal restored when the program is killed.
 source "$(dirname "$0")/lib.sh"
 
-program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 
 # Too small: a clear message, exit 1, no file touched.
 start_program 60 20 SHELL=/bin/sh

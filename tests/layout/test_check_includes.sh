@@ -1,5 +1,6 @@
 # The include check passes on the tree as it is and fails on each kind of
-# wrong include: upwards, sideways between phases, into terminal/ or driver/.
+# wrong include: upwards, sideways between phases, into terminal/, batch/ or
+# driver/, and import/ reaching past core/.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CHECK="$HERE/../../.ci/check-includes"
@@ -22,6 +23,13 @@ cases=(
   "core/run_state.h|driver/run_sequence.h"
   "terminal/terminal.cpp|core/run_state.h"
   "workfile/work_file.h|no_folder.h"
+  "import/link_line.cpp|workfile/data_format.h"
+  "import/html_links.cpp|console/text_screen.h"
+  "options/settings_overrides.cpp|import/link_line.h"
+  "workfile/batch_sort.cpp|batch/command_process.h"
+  "batch/batch_console.cpp|terminal/terminal.h"
+  "terminal/terminal.cpp|batch/batch_console.h"
+  "batch/command_process.cpp|workfile/work_file.h"
 )
 for entry in "${cases[@]}"; do
   file=${entry%%|*} include=${entry#*|}

@@ -1,0 +1,29 @@
+// The command line: what it asks the program to do, parsed with CLI11. With
+// no arguments it asks for the full-screen run.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "options/settings_overrides.h"
+
+inline constexpr int kUsageErrorStatus = 2;
+
+struct CommandLine {
+  enum class Action {
+    kRun,     // the full-screen run
+    kBatch,   // the run without a terminal
+    kImport,  // a data file from an HTML file, to standard output
+    kExit,    // --help, --version or a usage error: said, nothing more to do
+  };
+  Action action = Action::kRun;
+  SettingsOverrides overrides;  // kBatch
+  std::string importFile;       // kImport
+  bool keepScriptLinks = false;
+  int exitStatus = 0;  // kExit
+};
+
+// Parses argv; --help and --version print to out, a usage error to err with
+// exitStatus kUsageErrorStatus.
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err);

@@ -1,0 +1,235 @@
+#include "driver/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_console.h"
+#include "batch/command_process.h"
+#include "driver/end_run.h"
+#include "support/file_helpers.h"
+#include "support/in_temp_dir.h"
+#include "support/run_harness.h"
+#include "support/scratch_dir.h"
+#include "support/settings_builder.h"
+
+namespace {
+// Entries under most letters, the digits and signs, upper and lower case, a
+// byte above Z, both line ends, and enough B entries for a bottom bar.
+std::string sampleData() {
+  std::string data = "<html><head><title>Links</title></head>\r\n<h2>Links</h2>\n";
+  const char* titles[] = {
+      "apple", "Zebra", "1-2-3", "[notes]", "caf\xc3\xa9", "\xc3\x89t\xc3\xa9", "<b>bold</b> move",
+      "delta", "Echo",  "mango"};
+  for (const char* title : titles) {
+    data += std::string("<a href=\"") + title[0] + ".htm\">" + title + "</a><br>\r\n";
+  }
+  for (int i = 0; i < 30; ++i) {
+    data +=
+        "<a href=\"b" + std::to_string(i) + ".htm\">banana " + std::to_string(30 - i) + "</a>\n";
+  }
+  return data;
+}
+
+std::map<std::string, std::string> filesHere() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files[entry.path().filename().string()] = readFile(entry.path().filename().string());
+  }
+  return files;
+}
+
+struct Batch {
+  RunOutcome end;
+  int status;
+  std::vector<std::string> lines;  // what went to standard error
+};
+
+Batch batchRun(const SettingsOverrides& overrides, const CommandRunner& runner = runCommand) {
+  std::ostringstream err;
+  BatchConsole console(err);
+  TextScreen screen(console);
+  RunContext ctx{Settings{}, RunState{}, screen};
+  RunOutcome end = runQuorvel(ctx, batchSteps(overrides, runner));
+  int status = endRun(ctx, end);
+  std::vector<std::string> lines;
+  std::istringstream in(err.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return {end, status, lines};
+}
+
+// The full-screen run with the keys given, the user typing the sort the
+// screen tells of in the shell.
+RunOutcome interactiveRun(std::deque<KeyCode> keys) {
+  TestRun t;
+  t.console.keys = std::move(keys);
+  t.console.shell = [&] {
+    std::string column = std::to_string(t.ctx.state.sortColumn);
+    return runCommand(
+               {{"sh", "-c", "LC_ALL=C sort -s -k1." + column + " quorvel.wrk > wrk.wrk"}, {}})
+                   .succeeded()
+               ? 0
+               : 1;
+  };
+  return runQuorvel(t.ctx);
+}
+
+struct SameFilesCase {
+  const char* name;
+  std::deque<KeyCode> keys;
+  SettingsOverrides overrides;
+};
+
+class BatchAndInteractive : public ::testing::TestWithParam<SameFilesCase> {};
+
+TEST_P(BatchAndInteractive, WriteTheSameFilesByteForByte) {
+  std::map<std::string, std::string> interactive;
+  {
+    ScratchDir dir;
+    writeFile("quorvel.htl", sampleData());
+    ASSERT_EQ(interactiveRun(GetParam().keys), RunOutcome::kCompleted);
+    interactive = filesHere();
+  }
+  ScratchDir dir;
+  writeFile("quorvel.htl", sampleData());
+  Batch batch = batchRun(GetParam().overrides);
+  ASSERT_EQ(batch.end, RunOutcome::kCompleted);
+  EXPECT_EQ(batch.status, 0);
+  std::map<std::string, std::string> batchFiles = filesHere();
+  EXPECT_EQ(batchFiles.count("quorvel.cfg"), 0u) << "a batch run wrote quorvel.cfg";
+  interactive.erase("quorvel.cfg");
+  EXPECT_GT(interactive.size(), 3u);
+  EXPECT_EQ(batchFiles, interactive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BatchAndInteractive,
+    ::testing::Values(SameFilesCase{"Defaults", {keys::kF10}, {}},
+                      SameFilesCase{"LetterPages", {keys::kF3, keys::kF10}, {.letterPages = true}},
+                      SameFilesCase{"EverythingChanged",
+                                    {keys::kF3, keys::kF5, keys::kF1, keys::kF9, keys::kF9, 'm',
+                                     'a', 'i', 'n', keys::kF10},
+                                    {.letterPages = true,
+                                     .fullBar = true,
+                                     .compress = true,
+                                     .target = "main",
+                                     .bottomSelector = 12}},
+                      SameFilesCase{
+                          "CompressedLargeFile", {keys::kF1, keys::kF10}, {.compress = true}}),
+    [](const auto& info) { return info.param.name; });
+
+// Letter pages, full bar, compress, target "main", bottom selector 25.
+const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
+
+struct FlagCase {
+  const char* name;
+  SettingsOverrides overrides;
+  std::function<void()> check;  // on the files the run wrote
+};
+
+class BatchFlags : public InTempDir, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(BatchFlags, OverrideTheSettingsFileWithoutRewritingIt) {
+  writeFile("quorvel.htl", sampleData());
+  writeFile("quorvel.cfg", kStoredSettings);
+  ASSERT_EQ(batchRun(GetParam().overrides).end, RunOutcome::kCompleted);
+  EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
+  GetParam().check();
+}
+
+bool holds(const std::string& file, const std::string& text) {
+  return readFile(file).find(text) != std::string::npos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BatchFlags,
+    ::testing::Values(
+        FlagCase{"NoneTakesTheStoredOptions",
+                 {},
+                 [] {
+                   EXPECT_TRUE(holds("B.htm", "<a href=\"c.htm\" target=\"main\">"));
+                   EXPECT_TRUE(holds("A.htm", "f.htm"));
+                   EXPECT_FALSE(holds("A.htm", "</a><br>\r\n"));
+                 }},
+        FlagCase{"LargeFile",
+                 {.letterPages = false},
+                 [] {
+                   EXPECT_TRUE(fileExists("quorvel.htm"));
+                   EXPECT_FALSE(fileExists("A.htm"));
+                 }},
+        FlagCase{"AsIsBar",
+                 {.fullBar = false},
+                 [] {
+                   EXPECT_TRUE(holds("A.htm", "d.htm"));
+                   EXPECT_FALSE(holds("A.htm", "f.htm"));
+                 }},
+        FlagCase{
+            "NoCompress", {.compress = false}, [] { EXPECT_TRUE(holds("A.htm", "</a><br>\r\n")); }},
+        FlagCase{"Target",
+                 {.target = "_top"},
+                 [] { EXPECT_TRUE(holds("B.htm", "<a href=\"c.htm\" target=\"_top\">")); }},
+        FlagCase{"NoTarget",
+                 {.target = ""},
+                 [] {
+                   EXPECT_TRUE(holds("B.htm", "<a href=\"c.htm\">"));
+                   EXPECT_FALSE(holds("B.htm", "target=\"main\""));
+                 }},
+        FlagCase{"Bottom",
+                 {.bottomSelector = 10},
+                 [] {
+                   // 30 B entries: a bottom bar once the selector is under 15.
+                   std::string page = readFile("B.htm");
+                   EXPECT_NE(page.find("c.htm"), page.rfind("c.htm"));
+                 }}),
+    [](const auto& info) { return info.param.name; });
+
+class BatchRun : public InTempDir {};
+
+TEST_F(BatchRun, SaysEveryLineOfTheScreenOnStandardError) {
+  writeFile("quorvel.htl", sampleData());
+  Batch batch = batchRun({.letterPages = true});
+  ASSERT_EQ(batch.end, RunOutcome::kCompleted);
+  const std::vector<std::string> head = {"working out longest line and formatting ready for sort.",
+                                         "Created QUORVEL.WRK.", "SORT Character position = 20",
+                                         "Sorting: LC_ALL=C sort -s -k1.20 -o wrk.wrk quorvel.wrk",
+                                         "Utility QUORVEL.EXE"};
+  ASSERT_GT(batch.lines.size(), head.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(batch.lines.begin(), batch.lines.begin() + 5), head);
+  EXPECT_EQ(batch.lines[batch.lines.size() - 3], "Creating HTML INDEX FILES....");
+  EXPECT_EQ(batch.lines[batch.lines.size() - 2], "ABCDEMZ");
+  EXPECT_EQ(batch.lines.back(), "All index HTML files created. Thank you.");
+}
+
+TEST_F(BatchRun, AFailedSortEndsTheRunBeforeAnyPage) {
+  writeFile("quorvel.htl", sampleData());
+  writeFile("quorvel.cfg", kStoredSettings);
+  writeFile("A.htm", "earlier page");
+  Batch batch = batchRun({}, [](const Command&) { return CommandResult{.exitCode = 2}; });
+  EXPECT_EQ(batch.end, RunOutcome::kSortFailed);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.lines.back(), "sort failed with exit status 2");
+  EXPECT_EQ(readFile("A.htm"), "earlier page");
+  EXPECT_FALSE(fileExists("B.htm"));
+  EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
+}
+
+TEST_F(BatchRun, ASortThatCannotStartEndsTheRun) {
+  writeFile("quorvel.htl", sampleData());
+  Batch batch = batchRun({}, [](const Command&) { return CommandResult{.startError = ENOENT}; });
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.lines.back(), "Could not start sort: No such file or directory");
+  EXPECT_FALSE(fileExists("quorvel.htm"));
+}
+
+TEST_F(BatchRun, EndsLikeAnInteractiveRunWithoutADataFile) {
+  Batch batch = batchRun({});
+  EXPECT_EQ(batch.end, RunOutcome::kDataFileMissing);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.lines.back(), "QUORVEL.HTL file not present in this directory !");
+  EXPECT_TRUE(filesHere().empty());
+}
+}  // namespace

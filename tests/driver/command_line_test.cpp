@@ -1,0 +1,151 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/version.h"
+#include "support/file_helpers.h"
+
+namespace {
+struct Parsed {
+  CommandLine command;
+  std::string out;
+  std::string err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "quorvel");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandLine command = parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {command, out.str(), err.str()};
+}
+
+using Action = CommandLine::Action;
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  Action action;
+  SettingsOverrides overrides;
+};
+
+class CommandLines : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLines, AskForTheirAction) {
+  Parsed p = parse(GetParam().args);
+  EXPECT_EQ(p.command.action, GetParam().action);
+  EXPECT_EQ(p.command.overrides, GetParam().overrides);
+  EXPECT_EQ(p.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, CommandLines,
+    ::testing::Values(
+        ParseCase{"NoneIsTheFullScreenRun", {}, Action::kRun, {}},
+        ParseCase{"BatchAlone", {"--batch"}, Action::kBatch, {}},
+        ParseCase{
+            "LetterPages", {"--batch", "--letter-pages"}, Action::kBatch, {.letterPages = true}},
+        ParseCase{"LargeFile", {"--batch", "--large-file"}, Action::kBatch, {.letterPages = false}},
+        ParseCase{"FullBar", {"--batch", "--bar", "full"}, Action::kBatch, {.fullBar = true}},
+        ParseCase{"AsIsBar", {"--batch", "--bar=as-is"}, Action::kBatch, {.fullBar = false}},
+        ParseCase{"Compress", {"--batch", "--compress"}, Action::kBatch, {.compress = true}},
+        ParseCase{"NoCompress", {"--batch", "--no-compress"}, Action::kBatch, {.compress = false}},
+        ParseCase{"Target", {"--batch", "--target", "_top"}, Action::kBatch, {.target = "_top"}},
+        ParseCase{
+            "EmptyTargetClearsIt", {"--batch", "--target", ""}, Action::kBatch, {.target = ""}},
+        ParseCase{
+            "LowestBottom", {"--batch", "--bottom", "10"}, Action::kBatch, {.bottomSelector = 10}},
+        ParseCase{"HighestBottom",
+                  {"--bottom", "999", "--batch"},
+                  Action::kBatch,
+                  {.bottomSelector = 999}},
+        ParseCase{"Import", {"--import", "b.html"}, Action::kImport, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLine, ImportTakesItsFileAndTheScriptFlag) {
+  Parsed plain = parse({"--import", "bookmarks.html"});
+  EXPECT_EQ(plain.command.importFile, "bookmarks.html");
+  EXPECT_FALSE(plain.command.keepScriptLinks);
+  EXPECT_TRUE(parse({"--import", "b.html", "--keep-script-links"}).command.keepScriptLinks);
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string said;  // a part of the message
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreSaidOnStandardErrorWithStatus2) {
+  Parsed p = parse(GetParam().args);
+  EXPECT_EQ(p.command.action, Action::kExit);
+  EXPECT_EQ(p.command.exitStatus, 2);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.err.rfind("quorvel: ", 0), 0u) << p.err;
+  EXPECT_NE(p.err.find(GetParam().said), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("quorvel --help"), std::string::npos) << p.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, UsageErrors,
+    ::testing::Values(
+        UsageCase{"UnknownFlag", {"--frobnicate"}, "--frobnicate"},
+        UsageCase{"StrayArgument", {"quorvel.htl"}, "quorvel.htl"},
+        UsageCase{"OptionWithoutBatch", {"--letter-pages"}, "--batch"},
+        UsageCase{"ScriptFlagWithoutImport", {"--keep-script-links"}, "--import"},
+        UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
+        UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
+        UsageCase{"BothFileTypes", {"--batch", "--letter-pages", "--large-file"}, "--large-file"},
+        UsageCase{"BothCompressions", {"--batch", "--compress", "--no-compress"}, "--compress"},
+        UsageCase{"BarOfAnotherKind", {"--batch", "--bar", "half"}, "half"},
+        UsageCase{"BottomTooLow", {"--batch", "--bottom", "9"}, "--bottom"},
+        UsageCase{"BottomTooHigh", {"--batch", "--bottom", "1000"}, "--bottom"},
+        UsageCase{"BottomNotANumber", {"--batch", "--bottom", "ten"}, "--bottom"},
+        UsageCase{"TargetTooLong", {"--batch", "--target", "seventeen_chars_x"}, "--target"},
+        UsageCase{"TargetWithABlank", {"--batch", "--target", "a b"}, "--target"}),
+    [](const auto& info) { return info.param.name; });
+
+const std::vector<std::string> kEveryFlag = {
+    "--help",       "--version", "--import",   "--keep-script-links", "--batch",  "--letter-pages",
+    "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom"};
+
+TEST(CommandLine, HelpListsEveryFlag) {
+  for (const char* help : {"--help", "-h"}) {
+    Parsed p = parse({help});
+    EXPECT_EQ(p.command.action, Action::kExit);
+    EXPECT_EQ(p.command.exitStatus, 0);
+    EXPECT_EQ(p.err, "");
+    for (const std::string& flag : kEveryFlag) {
+      bool listed = p.out.find("  " + flag) != std::string::npos ||
+                    p.out.find("," + flag) != std::string::npos;
+      EXPECT_TRUE(listed) << flag << " missing from\n" << p.out;
+    }
+  }
+}
+
+TEST(CommandLine, ManualPageAndReadmeShowEveryFlag) {
+  const std::string root = std::string(QUORVEL_FIXTURES) + "/../../";
+  const std::string manual = readFile(root + "docs/quorvel.1.in");
+  const std::string readme = readFile(root + "README.md");
+  for (const std::string& flag : kEveryFlag) {
+    std::string roff;  // every hyphen escaped, as roff wants it
+    for (char c : flag) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << flag << " missing from the manual page";
+    EXPECT_NE(readme.find(flag), std::string::npos) << flag << " missing from README.md";
+  }
+}
+
+TEST(CommandLine, VersionIsTheBuildsVersion) {
+  Parsed p = parse({"--version"});
+  EXPECT_EQ(p.command.action, Action::kExit);
+  EXPECT_EQ(p.command.exitStatus, 0);
+  EXPECT_EQ(p.out, std::string("quorvel ") + kQuorvelVersion + "\n");
+}
+}  // namespace

@@ -1,0 +1,72 @@
+#include "workfile/batch_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "index/sorted_reader.h"
+#include "support/run_harness.h"
+
+namespace {
+static_assert(std::string_view(kSortOutputName) == std::string_view(kSortedFileName),
+              "the batch sort writes the file the final phase reads");
+
+struct SortRun {
+  PhaseResult end;
+  std::vector<std::string> rows;
+  std::vector<Command> commands;
+};
+
+SortRun sortWith(std::int16_t sortColumn, CommandResult result) {
+  TestRun run;
+  run.ctx.state.sortColumn = sortColumn;
+  std::vector<Command> commands;
+  PhaseResult end = runBatchSort(run.ctx, [&](const Command& command) {
+    commands.push_back(command);
+    return result;
+  });
+  return {end, screenRows(run.screen.grid()), commands};
+}
+
+TEST(BatchSort, RunsSortOnTheSortColumnWithoutAShell) {
+  SortRun r = sortWith(28, {});
+  EXPECT_EQ(r.end, std::nullopt);
+  ASSERT_EQ(r.commands.size(), 1u);
+  EXPECT_EQ(r.commands[0].arguments,
+            (std::vector<std::string>{"sort", "-s", "-k1.28", "-o", "wrk.wrk", "quorvel.wrk"}));
+  EXPECT_EQ(r.commands[0].environment, std::vector<std::string>{"LC_ALL=C"});
+  EXPECT_EQ(r.rows[0], "SORT Character position = 28");
+  EXPECT_EQ(r.rows[1], "Sorting: LC_ALL=C sort -s -k1.28 -o wrk.wrk quorvel.wrk");
+}
+
+TEST(BatchSort, NoEntriesSortsOnTheWholeLine) {
+  SortRun r = sortWith(0, {});
+  EXPECT_EQ(r.rows[0], "SORT Character position = 0");
+  EXPECT_EQ(r.commands.at(0).arguments.at(2), "-k1.1");
+}
+
+struct FailureCase {
+  const char* name;
+  CommandResult result;
+  std::string line;
+};
+
+class BatchSortFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BatchSortFailures, EndTheRunWithTheirLine) {
+  SortRun r = sortWith(28, GetParam().result);
+  EXPECT_EQ(r.end, RunOutcome::kSortFailed);
+  EXPECT_EQ(exitStatus(RunOutcome::kSortFailed), 1);
+  EXPECT_EQ(r.rows[2], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, BatchSortFailures,
+    ::testing::Values(FailureCase{"CannotStart",
+                                  {.startError = ENOENT},
+                                  std::string("Could not start sort: ") + std::strerror(ENOENT)},
+                      FailureCase{"ExitStatus", {.exitCode = 2}, "sort failed with exit status 2"},
+                      FailureCase{"Signal", {.signal = 9}, "sort was ended by signal 9"}),
+    [](const auto& info) { return info.param.name; });
+}  // namespace
