@@ -1,11 +1,11 @@
 # The usual hardening of a Linux program: stack protector, stack-clash and
 # control-flow protection, position-independent executables, full RELRO, and
 # fortified libc calls in optimised builds (_FORTIFY_SOURCE needs -O). Left off
-# in sanitizer builds, whose checks these would get in the way of.
+# in sanitizer and fuzz builds, whose checks these would get in the way of.
 
 option(QUORVEL_HARDEN "Build with the usual hardening flags (on unless sanitizing)" ON)
 set(QUORVEL_HARDENING_SUMMARY "off")
-if(QUORVEL_HARDEN AND NOT QUORVEL_SANITIZE)
+if(QUORVEL_HARDEN AND NOT QUORVEL_SANITIZE AND NOT QUORVEL_FUZZ)
   include(CheckCXXCompilerFlag)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
@@ -22,6 +22,6 @@ if(QUORVEL_HARDEN AND NOT QUORVEL_SANITIZE)
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   add_link_options(LINKER:-z,relro LINKER:-z,now)
   set(QUORVEL_HARDENING_SUMMARY "fortify (optimised builds), stack protector, PIE, full RELRO")
-elseif(QUORVEL_SANITIZE)
+elseif(QUORVEL_SANITIZE OR QUORVEL_FUZZ)
   set(QUORVEL_HARDENING_SUMMARY "off for the sanitizer build")
 endif()
