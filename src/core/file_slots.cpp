@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -182,6 +183,17 @@ int makeSecondName(const FinishedFile& file, std::string& temp) {
     return ::symlink(file.name.c_str(), candidate.c_str()) == 0 ? 0 : errno;
   });
 }
+// Exchanges the finished file with the regular file it replaces, in one step:
+// the new file takes its name and the earlier one its temporary name. False,
+// with nothing changed, where there is no such file or the file system cannot
+// exchange names. Unlike a rename over the earlier file, the exchange neither
+// frees its blocks nor starts writing the new file out.
+bool swapWithEarlier(const FileSlot& slot) {
+  struct stat earlier {};
+  if (::lstat(slot.name.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return false;
+  return ::renameat2(AT_FDCWD, slot.tempName.c_str(), AT_FDCWD, slot.name.c_str(),
+                     RENAME_EXCHANGE) == 0;
+}
 }  // namespace
 
 std::optional<std::string> findFileName(std::string_view name) {
@@ -274,9 +286,14 @@ void closeFile(RunState& state, FileSlot& slot) {
   state.lastError = slot.writeError;
 }
 
-bool closeIntoPlace(RunState& state, FileSlot& slot) {
+bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
   closeFile(state, slot);
   if (slot.tempName.empty()) return false;
+  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(slot)) {
+    state.earlierFiles.remove(std::exchange(slot.tempName, {}));
+    state.lastError = 0;
+    return true;
+  }
   if (slot.writeError == 0 && ::rename(slot.tempName.c_str(), slot.name.c_str()) != 0) {
     slot.writeError = errno;
   }

@@ -64,10 +64,18 @@ void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
 // under its temporary name: closeIntoPlace or putInPlace give it its name.
 void closeFile(RunState& state, FileSlot& slot);
 
+// When the earlier file that a new one replaces is freed.
+enum class EarlierFile {
+  kFreedNow,  // by the rename, before the call returns
+  // Swapped with the new file where the file system can, and removed by
+  // state.earlierFiles on a thread of its own.
+  kFreedLater,
+};
+
 // Closes the file and renames it over its name. On a failed write, close or
 // rename the temporary file is removed, slot.writeError and lastError hold the
 // reason and the earlier file of that name is as it was.
-bool closeIntoPlace(RunState& state, FileSlot& slot);
+bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier = EarlierFile::kFreedNow);
 
 // Closes the file without writing out what is buffered and removes it: what
 // a stopped run was writing never takes a real name.

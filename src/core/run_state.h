@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/earlier_files.h"
 #include "core/file_slot.h"
 #include "core/file_stamp.h"
 #include "core/letters.h"
@@ -31,6 +32,9 @@ struct RunState {
   int lastError = 0;  // errno of the last file or program call, 0 on success
   FileSlot inputFile;
   FileSlot outputFile;
+  // Earlier outputs replaced and being freed off the run's path; the run waits
+  // for them before it ends.
+  EarlierFiles earlierFiles;
   std::array<std::uint8_t, kLineBufferSize> lineBuffer{};
   std::uint64_t bytesRead = 0;
   std::uint64_t fileSize = 0;

@@ -9,6 +9,7 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
   // Nothing half-written goes into place: a file the run was still writing,
   // and any other not yet put in place, is removed.
   discardFile(ctx.state, ctx.state.outputFile);
+  ctx.state.earlierFiles.finish();
   removeTempFiles();
   if (!ctx.state.shellFailure.empty()) {
     if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();

@@ -78,7 +78,8 @@ class PageWriter {
       ctx_.screen.printLine(kLetterPagesDone);
     } else {
       out_.writeOut();
-      if (!closeIntoPlace(state_, state_.outputFile)) return writeFailure();
+      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kFreedLater))
+        return writeFailure();
       ctx_.screen.printLine(kLargeFileDone);
     }
     return std::nullopt;

@@ -24,7 +24,8 @@ PhaseResult startSecondPass(RunContext& ctx) {
 PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.screen.setCursor(kMessageRow, 0);
-  if (!closeIntoPlace(state, state.outputFile)) {
+  // The earlier work file, as large as this one, is freed while the user sorts.
+  if (!closeIntoPlace(state, state.outputFile, EarlierFile::kFreedLater)) {
     return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                              state.outputFile.writeError);
   }

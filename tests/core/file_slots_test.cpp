@@ -13,8 +13,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/temp_files.h"
 #include "support/in_temp_dir.h"
 
 namespace {
@@ -158,39 +160,70 @@ struct Replaced {
   Contents after;
 };
 
-class ReplacedName : public FileSlots, public ::testing::WithParamInterface<Replaced> {};
+// Each case with the earlier file freed at once and freed later, once the
+// run waits for it: the folder ends the same.
+class ReplacedName : public FileSlots,
+                     public ::testing::WithParamInterface<std::tuple<Replaced, EarlierFile>> {};
 
 TEST_P(ReplacedName, NewFileTakesTheNameAndNothingElseChanges) {
-  GetParam().prepare();
+  const auto& [replaced, earlier] = GetParam();
+  replaced.prepare();
   FileSlot slot;
   ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
   writeBytes(state, slot, "new page");
-  ASSERT_TRUE(closeIntoPlace(state, slot));
+  ASSERT_TRUE(closeIntoPlace(state, slot, earlier));
+  EXPECT_TRUE(slot.tempName.empty());
+  state.earlierFiles.finish();
   struct stat info {};
   ASSERT_EQ(::lstat("A.htm", &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(folderContents(), GetParam().after);
+  EXPECT_EQ(folderContents(), replaced.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReplacedName,
-    ::testing::Values(Replaced{"Nothing", [] {}, {{"A.htm", "new page"}}},
-                      Replaced{"SymbolicLinkToAFileElsewhere",
-                               [] {
-                                 writeFile("outside.txt", "not a page");
-                                 ASSERT_EQ(::symlink("outside.txt", "A.htm"), 0);
-                               },
-                               {{"A.htm", "new page"}, {"outside.txt", "not a page"}}},
-                      Replaced{"DanglingSymbolicLink",
-                               [] { ASSERT_EQ(::symlink("gone/x", "A.htm"), 0); },
-                               {{"A.htm", "new page"}}},
-                      Replaced{"HardLinkedBackup",
-                               [] {
-                                 writeFile("A.htm", "earlier page");
-                                 ASSERT_EQ(::link("A.htm", "backup.htm"), 0);
-                               },
-                               {{"A.htm", "new page"}, {"backup.htm", "earlier page"}}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(Replaced{"Nothing", [] {}, {{"A.htm", "new page"}}},
+                          Replaced{"SymbolicLinkToAFileElsewhere",
+                                   [] {
+                                     writeFile("outside.txt", "not a page");
+                                     ASSERT_EQ(::symlink("outside.txt", "A.htm"), 0);
+                                   },
+                                   {{"A.htm", "new page"}, {"outside.txt", "not a page"}}},
+                          Replaced{"DanglingSymbolicLink",
+                                   [] { ASSERT_EQ(::symlink("gone/x", "A.htm"), 0); },
+                                   {{"A.htm", "new page"}}},
+                          Replaced{"HardLinkedBackup",
+                                   [] {
+                                     writeFile("A.htm", "earlier page");
+                                     ASSERT_EQ(::link("A.htm", "backup.htm"), 0);
+                                   },
+                                   {{"A.htm", "new page"}, {"backup.htm", "earlier page"}}},
+                          Replaced{"EarlierFile",
+                                   [] { writeFile("A.htm", "earlier page"); },
+                                   {{"A.htm", "new page"}}}),
+        ::testing::Values(EarlierFile::kFreedNow, EarlierFile::kFreedLater)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == EarlierFile::kFreedNow ? "FreedNow" : "FreedLater");
+    });
+
+// The earlier file waits under the new one's temporary name, still recorded,
+// until the run has removed it: an ending before then removes it too, and
+// each finished removal gives its record back.
+TEST_F(FileSlots, EarlierFilesFreedLaterLeaveNothingAndKeepNoRecord) {
+  constexpr std::size_t kRuns = 2 * kTempFilePlaces;
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    writeFile("quorvel.wrk", "earlier work file");
+    FileSlot slot;
+    ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk")) << "run " << run;
+    writeBytes(state, slot, "work file");
+    ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kFreedLater));
+    if (run + 1 == kRuns) removeTempFiles();
+    state.earlierFiles.finish();
+    EXPECT_EQ(folderContents(), (Contents{{"quorvel.wrk", "work file"}})) << "run " << run;
+  }
+}
 
 struct ModeCase {
   const char* name;

@@ -159,6 +159,41 @@ for signal in TERM:143 HUP:129; do
   expect_terminal_restored
 done
 
+# A rerun swaps the earlier work file out for the new one and removes it while
+# the user sorts. A signal right at the swap, or during the sort while the
+# removal is still under way (strace holds it back for seconds), leaves the
+# new work file in place, the earlier pages as they were and no hidden file.
+no_hidden_file() {
+  local left
+  left=$(ls -A "$RUN" | grep '^\.' || true)
+  [[ -z $left ]] || fail "$1: hidden files left: $left"
+}
+if command -v strace > /dev/null; then
+  for moment in swap sort; do
+    what="SIGTERM at the work file's $moment"
+    earlier_run A:50 B:50
+    before=$(snapshot)
+    gen_data A:80 B:80
+    if [[ $moment == swap ]]; then
+      fault=(-e trace=renameat2 -e inject=renameat2:signal=SIGTERM:when=1)
+    else
+      fault=(-f -e trace=unlink -e inject=unlink:delay_enter=3000000)
+      after_sort 'kill -TERM $PPID'
+    fi
+    start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+      -- strace -o /dev/null "${fault[@]}"
+    wait_text 9
+    keys F10
+    expect_eq "$(wait_exit)" "143" "$what: exit status"
+    grep -q "A entry 0000079" "$RUN/quorvel.wrk" || fail "$what: quorvel.wrk is not the new one"
+    expect_unchanged "$what" "$before"
+    no_hidden_file "$what"
+    expect_terminal_restored
+  done
+else
+  echo "skipped: a signal while the earlier work file is removed needs strace"
+fi
+
 # A folder at a page's lower-case name stops the run before any page is replaced.
 earlier_run A:50 B:50
 rm "$RUN/a.htm"
