@@ -127,6 +127,15 @@ wait_prompt() {
   return 1
 }
 
+# sort_in_shell N: at the shell's prompt, the user's sort on column N, then exit.
+sort_in_shell() {
+  wait_text 14
+  type_text "LC_ALL=C sort -s -k1.$1 quorvel.wrk > wrk.wrk"
+  keys Enter
+  type_text 'exit'
+  keys Enter
+}
+
 expect_eq() {
   if [[ "$1" != "$2" ]]; then fail "$3: got '$1', expected '$2'"; fi
 }

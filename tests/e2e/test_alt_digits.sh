@@ -21,11 +21,7 @@ wait_for 8 "Link TARGET : 7                (Leave BLANK for current page)."
 keys M-0
 wait_for 9 "working out longest line and formatting ready for sort.     [F10]Do it!"
 wait_for 11 "SORT Character position = 28"
-wait_text 14
-type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
-keys Enter
-type_text 'exit'
-keys Enter
+sort_in_shell 28
 expect_eq "$(wait_exit)" "0" "exit status after Alt+0"
 expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" \
   "0b00000001000100010037" "settings chosen with Alt+digits"
@@ -36,10 +32,6 @@ start_program SHELL=/bin/sh
 wait_for 9 " [F1]Compress=No   [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do it!"
 keys F10
 wait_for 10 "SORT Character position = 28"
-wait_text 14
-type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
-keys Enter
-type_text 'exit'
-keys Enter
+sort_in_shell 28
 expect_eq "$(wait_exit)" "0" "exit status after F10"
 finish

@@ -31,11 +31,7 @@ wait_for 9 " [F1]Compress=Yes  [F3]File Type=Alpha(a-z)  [F5] :FULL     [F10]Do 
 wait_for 7 "Bottom Selector: 12 (F8/F9).    Escape = QUIT (No action taken)."
 keys F10
 wait_for 11 "SORT Character position = 28"
-wait_text 14
-type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
-keys Enter
-type_text 'exit'
-keys Enter
+sort_in_shell 28
 expect_eq "$(wait_exit)" "0" "exit status of the full-screen run"
 tm kill-server
 expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" \

@@ -19,11 +19,7 @@ run_with_shell() {
   wait_for 11 "Now Use your SORT routine with output file named WRK.WRK."
   wait_for 12 "WINDOWS/DOS SORT is: SORT /+28 QUORVEL.WRK > WRK.WRK"
   wait_for 13 "When finished...type EXIT and press ENTER to continue."
-  wait_text 14  # the shell's prompt, where the cursor was put
-  type_text 'LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk'
-  keys Enter
-  type_text 'exit'
-  keys Enter
+  sort_in_shell 28  # the shell's prompt, where the cursor was put
   expect_eq "$(wait_exit)" "0" "exit status with $shell"
   expect_screen "$GOLDEN/final_screen_letters.txt"
   expect_eq "$(cursor)" "17 0" "cursor under the last line with $shell"
