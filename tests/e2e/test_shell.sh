@@ -44,16 +44,24 @@ done
 # Keys typed while the program works never reach the shell, where they would
 # spoil the first command typed. The program is stopped once it has read the
 # first megabyte of the data file, and continued after the keys have come.
+# The scan outruns any polling loop, so strace holds every read back a few
+# milliseconds (one thread, so the reads come one after another).
 bytes_read() {  # bytes_read PID: what the process has read so far
   local key value
   while read -r key value; do [[ $key == rchar: ]] && { echo "$value"; return; }; done < "/proc/$1/io"
 }
 rm -rf "$WORK/run"
 mkdir -p "$WORK/run"
-head -n 3000000 < <(yes '<a href="page.htm">an entry of the big file</a>') > "$WORK/run/quorvel.htl"
-start_program SHELL=/bin/sh
+if ! command -v strace > /dev/null; then
+  echo "skipped: keys typed during the scan need strace"
+  finish
+  exit
+fi
+head -n 600000 < <(yes '<a href="page.htm">an entry of the big file</a>') > "$WORK/run/quorvel.htl"
+start_program SHELL=/bin/sh QUORVEL_THREADS=1 \
+  -- strace -f -o /dev/null -e trace=read,pread64 -e inject=read,pread64:delay_exit=5000
 wait_text 9
-pid=$(program_pid)
+pid=$(pgrep -P "$(program_pid)")
 start=$(bytes_read "$pid")
 tm send-keys -t "$PANE" F10
 for i in $(seq 1 20000); do (( $(bytes_read "$pid") > start + 1048576 )) && break; done
