@@ -58,7 +58,8 @@ if ! command -v strace > /dev/null; then
   exit
 fi
 head -n 600000 < <(yes '<a href="page.htm">an entry of the big file</a>') > "$WORK/run/quorvel.htl"
-start_program SHELL=/bin/sh QUORVEL_THREADS=1 \
+# LeakSanitizer cannot run under a tracer: no leak check for this one run.
+start_program SHELL=/bin/sh QUORVEL_THREADS=1 "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   -- strace -f -o /dev/null -e trace=read,pread64 -e inject=read,pread64:delay_exit=5000
 wait_text 9
 pid=$(pgrep -P "$(program_pid)")
