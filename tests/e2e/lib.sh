@@ -41,6 +41,10 @@ start_program() {
     envs+=("$1"); shift
   done
   tm kill-server 2>/dev/null || true
+  # A server told to end may still take a client for a moment, then leave it
+  # with "server exited unexpectedly": each program gets a server of its own.
+  STARTS=$((${STARTS:-0} + 1))
+  SOCKET="$WORK/.tmux.$STARTS"
   rm -f "$WORK/status" "$WORK/stty" "$WORK"/stty-g.* "$WORK/left-running" "$WORK/foreground"
   mkdir -p "$WORK/run"
   cat > "$WORK/launch.sh" <<LAUNCH

@@ -3,9 +3,11 @@
 source "$(dirname "$0")/lib.sh"
 FIXTURES="$HERE/../fixtures"
 
+# run_with_shell SHELL [earlier]: with "earlier" the folder keeps the pages
+# of the run before, which this run replaces.
 run_with_shell() {
   local shell=$1
-  rm -rf "$WORK/run"
+  [[ ${2:-} == earlier ]] || rm -rf "$WORK/run"
   mkdir -p "$WORK/run"
   cp "$HERE/../fixtures/letters.htl" "$WORK/run/quorvel.htl"
   # Letter pages, as-is bar, link target "main".
@@ -33,6 +35,8 @@ run_with_shell() {
   [[ -e "$WORK/run/C.htm" ]] && fail "C.htm written"
   expect_eq "$(od -An -tx1 "$WORK/run/quorvel.cfg" | tr -d ' \n')" \
     "0a0000000100000004006d61696e" "saved settings with $shell"
+  # What frees the replaced pages after the run is not left on the terminal.
+  expect_terminal_as_before "run with $shell${2:+ over the earlier pages}"
 }
 
 # The large file with the default settings. The user's shell here prints
@@ -46,8 +50,8 @@ run_large_file() {
   cat > "$WORK/quiet-shell" <<SHELL
 #!/bin/sh
 sleep 0.3
-$(command -v tmux) -S "$SOCKET" -f /dev/null capture-pane -p -t "$PANE" > "$WORK/at_shell"
-$(command -v tmux) -S "$SOCKET" -f /dev/null display -p -t "$PANE" '#{cursor_y} #{cursor_x}' \
+$(command -v tmux) -S "\${TMUX%%,*}" -f /dev/null capture-pane -p -t "$PANE" > "$WORK/at_shell"
+$(command -v tmux) -S "\${TMUX%%,*}" -f /dev/null display -p -t "$PANE" '#{cursor_y} #{cursor_x}' \
   > "$WORK/at_shell_cursor"
 LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk
 SHELL
@@ -73,5 +77,6 @@ SHELL
 
 run_with_shell /bin/bash
 run_with_shell /bin/sh
+run_with_shell /bin/sh earlier
 run_large_file
 finish
