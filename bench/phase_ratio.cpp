@@ -85,6 +85,7 @@ double seconds(Clock::duration d) {
 struct Timings {
   std::vector<double> program;
   std::vector<double> copy;
+  std::vector<double> handOff;  // what the run does after the phase, untimed
 };
 
 double minimum(std::vector<double> v) {
@@ -128,8 +129,10 @@ struct PhaseCase {
   std::vector<std::string> links;  // names it is given under in each run folder
   Phase phase;
   // What the run does next, untimed: after the scan the user sorts, and the
-  // earlier work file is freed meanwhile.
-  std::function<void()> handOff = [] {};
+  // earlier work file is freed meanwhile; after the pages the program ends,
+  // and the pages it replaced are freed by a process of their own.
+  std::function<void()> handOff;
+  const char* handOffIs;  // when the user meets handOff's work
 };
 
 class Bench {
@@ -143,9 +146,11 @@ class Bench {
     if (!fresh && !runIn(folder, c, nullptr)) return false;
     for (int round = 0; round < rounds_; ++round) {
       double elapsed = 0;
+      double handOff = 0;
       std::uint64_t read = 0;
-      if (!runIn(folder, c, &elapsed, &read)) return false;
+      if (!runIn(folder, c, &elapsed, &read, &handOff)) return false;
       timings.program.push_back(elapsed);
+      timings.handOff.push_back(handOff);
       std::vector<OutputFile> outputs = outputsIn(folder, c.links);
       if (fresh) fs::remove_all(folder);
       if (!copy(c.input, read, outputs, timings)) return false;
@@ -156,7 +161,7 @@ class Bench {
 
  private:
   bool runIn(const fs::path& folder, const PhaseCase& c, double* elapsed,
-             std::uint64_t* read = nullptr) {
+             std::uint64_t* read = nullptr, double* handOff = nullptr) {
     std::error_code ignored;
     fs::create_directories(folder);
     for (const std::string& name : c.links) {
@@ -167,8 +172,10 @@ class Bench {
     settle();
     Clock::time_point start = Clock::now();
     bool ok = c.phase();
-    Clock::duration took = Clock::now() - start;
+    Clock::time_point end = Clock::now();
     c.handOff();
+    Clock::duration took = end - start;
+    if (handOff) *handOff = seconds(Clock::now() - end);
     if (read) *read = bytesReadSoFar() - readBefore;
     fs::current_path(base_);
     if (elapsed) *elapsed = seconds(took);
@@ -203,6 +210,7 @@ struct Row {
   std::string label;
   std::string folder;
   Timings timings;
+  const char* handOffIs;
 };
 
 void printRows(const std::vector<Row>& rows) {
@@ -218,8 +226,11 @@ void printRows(const std::vector<Row>& rows) {
   for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
     double fresh = median(rows[i].timings.program);
     double rerun = median(rows[i + 1].timings.program);
-    std::printf("%s: a rerun takes %+.1f %% against a first run (medians)\n", rows[i].label.c_str(),
-                (rerun / fresh - 1) * 100);
+    std::printf(
+        "%s: a rerun takes %+.1f %% against a first run (medians); freeing what it "
+        "replaced, %s: %.1f ms\n",
+        rows[i].label.c_str(), (rerun / fresh - 1) * 100, rows[i + 1].handOffIs,
+        median(rows[i + 1].timings.handOff) * 1e3);
   }
 }
 }  // namespace
@@ -260,15 +271,20 @@ int main(int argc, char** argv) {
     return true;
   };
   auto sortHandOff = [&scanRun] { scanRun.reset(); };
-  auto pages = [&keyColumn, parallelism](std::uint16_t fileType) {
-    return [&keyColumn, fileType, parallelism] {
-      SilentRun run;
-      run.ctx.state.parallelism = parallelism;
-      run.ctx.settings.fileType = fileType;
-      run.ctx.state.keyColumn = keyColumn;
-      return !runFinalPhase(run.ctx);
+  // The pages' run outlives their timing too: what they replaced is held
+  // open until the program has ended.
+  std::unique_ptr<SilentRun> pagesRun;
+  auto pages = [&keyColumn, &pagesRun, parallelism](std::uint16_t fileType) {
+    return [&keyColumn, &pagesRun, fileType, parallelism] {
+      pagesRun = std::make_unique<SilentRun>();
+      RunContext& ctx = pagesRun->ctx;
+      ctx.state.parallelism = parallelism;
+      ctx.settings.fileType = fileType;
+      ctx.state.keyColumn = keyColumn;
+      return !runFinalPhase(ctx);
     };
   };
+  auto programEnd = [&pagesRun] { pagesRun.reset(); };
 
   // The sorted file, once, with the sort the program recommends.
   fs::create_directories(base / "first");
@@ -291,15 +307,15 @@ int main(int argc, char** argv) {
   fs::remove_all(base / "first");
 
   std::vector<PhaseCase> cases = {
-      {"scan", "data.htl", {"quorvel.htl"}, scan, sortHandOff},
-      {"letter pages", "sorted.wrk", {"wrk.wrk"}, pages(1)},
-      {"large file", "sorted.wrk", {"wrk.wrk"}, pages(0)},
+      {"scan", "data.htl", {"quorvel.htl"}, scan, sortHandOff, "during the sort"},
+      {"letter pages", "sorted.wrk", {"wrk.wrk"}, pages(1), programEnd, "after the program ends"},
+      {"large file", "sorted.wrk", {"wrk.wrk"}, pages(0), programEnd, "after the program ends"},
   };
   Bench bench(base, options.rounds);
   std::vector<Row> rows;
   for (const PhaseCase& c : cases) {
     for (bool fresh : {true, false}) {
-      Row row{c.label, fresh ? "fresh" : "rerun", {}};
+      Row row{c.label, fresh ? "fresh" : "rerun", {}, c.handOffIs};
       if (!bench.measure(c, fresh, row.timings)) {
         std::fprintf(stderr, "%s failed in a %s folder\n", c.label, row.folder.c_str());
         return 1;

@@ -1,21 +1,27 @@
 #include "core/earlier_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 #include "core/temp_files.h"
 
 EarlierFiles::EarlierFiles(EarlierFiles&& other) noexcept
-    : name_(std::move(other.name_)), remover_(std::move(other.remover_)) {}
+    : name_(std::move(other.name_)),
+      remover_(std::move(other.remover_)),
+      held_(std::move(other.held_)) {}
 
 EarlierFiles::~EarlierFiles() {
   finish();
 }
 
 void EarlierFiles::remove(std::string tempName) noexcept {
-  finish();
+  if (remover_.joinable()) remover_.join();
+  if (!name_.empty()) forgetTempFile(name_.c_str());
   name_ = std::move(tempName);
   // The thread leaves the record alone: it belongs to this thread, which a
   // signal handler may interrupt to remove what is recorded.
@@ -26,8 +32,35 @@ void EarlierFiles::remove(std::string tempName) noexcept {
   }
 }
 
+void EarlierFiles::hold(const std::string& name) noexcept {
+  // O_PATH keeps the file without reading it, so a page the user made
+  // unreadable is held all the same.
+  int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  bool keep = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              std::none_of(held_.begin(), held_.end(), [&info](int other) {
+                struct stat seen {};
+                return ::fstat(other, &seen) == 0 && seen.st_dev == info.st_dev &&
+                       seen.st_ino == info.st_ino;
+              });
+  try {
+    if (keep) {
+      held_.push_back(fd);
+      return;
+    }
+  } catch (const std::exception&) {
+  }
+  ::close(fd);
+}
+
+std::vector<int> EarlierFiles::takeHeld() noexcept {
+  return std::exchange(held_, {});
+}
+
 void EarlierFiles::finish() noexcept {
   if (remover_.joinable()) remover_.join();
+  for (int fd : takeHeld()) ::close(fd);
   if (name_.empty()) return;
   forgetTempFile(name_.c_str());
   name_.clear();

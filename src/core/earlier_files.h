@@ -1,11 +1,13 @@
-// Earlier files that a run's new outputs replaced, removed on a thread of
-// their own. Freeing a large file's blocks can take long (a file system that
-// discards freed blocks waits for the disk), so a replaced file is swapped to
-// the new file's temporary name and removed from there off the run's path.
+// Earlier files that a run's new outputs replaced, freed off the run's path.
+// Freeing a large file's blocks can take long (a file system that discards
+// freed blocks waits for the disk), so a replaced file is either swapped to
+// the new file's temporary name and removed on a thread of its own, or held
+// open while its name is given to the new file, and closed (freed) later.
 #pragma once
 
 #include <string>
 #include <thread>
+#include <vector>
 
 class EarlierFiles {
  public:
@@ -19,10 +21,21 @@ class EarlierFiles {
   // until finish, so that an ending before then removes it too.
   void remove(std::string tempName) noexcept;
 
-  // Waits until the files given to remove are gone, and forgets their names.
+  // Opens the regular file at name, if there is one and it is not held yet,
+  // and keeps it open: a rename over name then drops the name only, and the
+  // file is freed when it is closed. Where it cannot be opened it is freed by
+  // the rename, as it would be without this.
+  void hold(const std::string& name) noexcept;
+
+  // Hands over the descriptors of the held files, for the caller to close.
+  std::vector<int> takeHeld() noexcept;
+
+  // Waits until the files given to remove are gone, forgets their names and
+  // closes the held files.
   void finish() noexcept;
 
  private:
   std::string name_;
   std::thread remover_;
+  std::vector<int> held_;
 };

@@ -294,6 +294,7 @@ bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
     state.lastError = 0;
     return true;
   }
+  if (slot.writeError == 0 && earlier == EarlierFile::kHeld) state.earlierFiles.hold(slot.name);
   if (slot.writeError == 0 && ::rename(slot.tempName.c_str(), slot.name.c_str()) != 0) {
     slot.writeError = errno;
   }
@@ -342,6 +343,10 @@ bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::strin
     if (files[i].secondName.empty() || namesFoldCase(files[i].tempName)) continue;
     if (int error = makeSecondName(files[i], secondTemps[i]))
       return fail(files[i].secondName, error);
+  }
+  for (const FinishedFile& file : files) {
+    state.earlierFiles.hold(file.name);
+    if (!file.secondName.empty()) state.earlierFiles.hold(file.secondName);
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (::rename(files[i].tempName.c_str(), files[i].name.c_str()) != 0) {

@@ -70,6 +70,9 @@ enum class EarlierFile {
   // Swapped with the new file where the file system can, and removed by
   // state.earlierFiles on a thread of its own.
   kFreedLater,
+  // Held open by state.earlierFiles while the new file takes its name, and
+  // freed when they are closed: at the run's end, or after it.
+  kHeld,
 };
 
 // Closes the file and renames it over its name. On a failed write, close or
@@ -95,7 +98,9 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // Puts the files in place together: nothing is replaced unless every name can
 // take its file, then each second name is made beforehand (a hard link, or a
 // symbolic link where hard links are refused; nothing where the file system
-// treats both names as one) and every file is renamed over its names. On
+// treats both names as one) and every file is renamed over its names. The
+// earlier files at those names are held by state.earlierFiles (EarlierFile::
+// kHeld). On
 // failure, failedName and lastError say which name and why, and the files not
 // yet in place are removed.
 bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);

@@ -32,8 +32,8 @@ struct RunState {
   int lastError = 0;  // errno of the last file or program call, 0 on success
   FileSlot inputFile;
   FileSlot outputFile;
-  // Earlier outputs replaced and being freed off the run's path; the run waits
-  // for them before it ends.
+  // Earlier outputs replaced and being freed off the run's path: the run
+  // waits for the ones being removed, and hands the held ones to endRun.
   EarlierFiles earlierFiles;
   std::array<std::uint8_t, kLineBufferSize> lineBuffer{};
   std::uint64_t bytesRead = 0;

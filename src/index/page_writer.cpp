@@ -78,7 +78,7 @@ class PageWriter {
       ctx_.screen.printLine(kLetterPagesDone);
     } else {
       out_.writeOut();
-      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kFreedLater))
+      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kHeld))
         return writeFailure();
       ctx_.screen.printLine(kLargeFileDone);
     }

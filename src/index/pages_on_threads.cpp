@@ -164,7 +164,7 @@ std::optional<PhaseResult> writeLargeFile(RunContext& ctx, const PagePlan& plan)
   }
   ctx.screen.printLine(page_writer::kLargeFileHeading);
   ctx.screen.printLine("");
-  if (!closeIntoPlace(state, state.outputFile, EarlierFile::kFreedLater)) {
+  if (!closeIntoPlace(state, state.outputFile, EarlierFile::kHeld)) {
     return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
                              state.outputFile.writeError);
   }

@@ -202,11 +202,77 @@ INSTANTIATE_TEST_SUITE_P(
                           Replaced{"EarlierFile",
                                    [] { writeFile("A.htm", "earlier page"); },
                                    {{"A.htm", "new page"}}}),
-        ::testing::Values(EarlierFile::kFreedNow, EarlierFile::kFreedLater)),
+        ::testing::Values(EarlierFile::kFreedNow, EarlierFile::kFreedLater, EarlierFile::kHeld)),
     [](const auto& info) {
+      EarlierFile earlier = std::get<1>(info.param);
       return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == EarlierFile::kFreedNow ? "FreedNow" : "FreedLater");
+             (earlier == EarlierFile::kFreedNow     ? "FreedNow"
+              : earlier == EarlierFile::kFreedLater ? "FreedLater"
+                                                    : "Held");
     });
+
+// What a held descriptor refers to: the file's content and how many names it
+// still has.
+struct HeldFile {
+  std::string content;
+  nlink_t names = 0;
+  bool operator==(const HeldFile&) const = default;
+};
+
+std::vector<HeldFile> heldFiles(std::vector<int> fds) {
+  std::vector<HeldFile> files;
+  for (int fd : fds) {
+    struct stat info {};
+    EXPECT_EQ(::fstat(fd, &info), 0);
+    files.push_back({readFile("/proc/self/fd/" + std::to_string(fd)), info.st_nlink});
+    ::close(fd);
+  }
+  std::sort(files.begin(), files.end(),
+            [](const HeldFile& a, const HeldFile& b) { return a.content < b.content; });
+  return files;
+}
+
+// A held earlier file keeps its blocks after it lost its name, until the run
+// gives it up: the rename over it does not wait for them to be freed.
+TEST_F(FileSlots, HeldEarlierFileOutlivesItsName) {
+  writeFile("quorvel.htm", "earlier index");
+  FileSlot slot;
+  ASSERT_TRUE(createExactFile(state, slot, "quorvel.htm"));
+  writeBytes(state, slot, "new index");
+  ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kHeld));
+  EXPECT_EQ(heldFiles(state.earlierFiles.takeHeld()),
+            (std::vector<HeldFile>{{"earlier index", 0}}));
+  EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
+}
+
+// Holding reads nothing, so a page nobody may read is held all the same.
+TEST_F(FileSlots, UnreadableEarlierFileIsHeld) {
+  writeFile("quorvel.htm", "earlier index");
+  ASSERT_EQ(::chmod("quorvel.htm", 0), 0);
+  FileSlot slot;
+  ASSERT_TRUE(createExactFile(state, slot, "quorvel.htm"));
+  ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kHeld));
+  std::vector<int> held = state.earlierFiles.takeHeld();
+  ASSERT_EQ(held.size(), 1U);
+  struct stat info {};
+  EXPECT_EQ(::fstat(held[0], &info), 0);
+  EXPECT_EQ(info.st_nlink, 0U);
+  EXPECT_EQ(info.st_mode & 0777, 0U);
+  ::close(held[0]);
+}
+
+TEST_F(FileSlots, NoEarlierFileOrAFailedWriteHoldsNothing) {
+  FileSlot fresh;
+  ASSERT_TRUE(createExactFile(state, fresh, "quorvel.htm"));
+  ASSERT_TRUE(closeIntoPlace(state, fresh, EarlierFile::kHeld));
+  EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
+  FileSlot failed;
+  ASSERT_TRUE(createExactFile(state, failed, "quorvel.htm"));
+  failed.writeError = ENOSPC;
+  EXPECT_FALSE(closeIntoPlace(state, failed, EarlierFile::kHeld));
+  EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
+  EXPECT_EQ(folderContents(), (Contents{{"quorvel.htm", ""}}));
+}
 
 // The earlier file waits under the new one's temporary name, still recorded,
 // until the run has removed it: an ending before then removes it too, and
@@ -316,6 +382,18 @@ TEST_F(PlacedTogether, EveryPageTakesBothNamesAsOneFile) {
     ASSERT_EQ(::stat(second.c_str(), &lower), 0);
     EXPECT_EQ(upper.st_ino, lower.st_ino) << name;
   }
+}
+
+// Each earlier page is held once, however many of its names are replaced; a
+// file outside the run (a folder's symbolic link's target) is not.
+TEST_F(PlacedTogether, EarlierPagesAreHeldOnceEach) {
+  writeFile("outside.txt", "not a page");
+  ASSERT_EQ(::symlink("outside.txt", "c.htm"), 0);
+  std::vector<FinishedFile> pages = writePages();
+  std::string failed;
+  ASSERT_TRUE(putInPlace(state, pages, failed));
+  EXPECT_EQ(heldFiles(state.earlierFiles.takeHeld()),
+            (std::vector<HeldFile>{{"earlier A", 0}, {"stale b", 0}}));
 }
 
 TEST_F(PlacedTogether, OneNameThatCannotTakeItsPageReplacesNone) {

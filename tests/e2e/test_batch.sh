@@ -184,6 +184,25 @@ for sig in TERM HUP; do
     "SIG$sig during the sort: the folder"
 done
 
+# Reruns back to back, as a script makes them: each replaces the pages of the
+# one before, whose blocks are freed after it has ended; none finds the folder
+# in use, and soon nothing holds a file of the folder, replaced or not.
+dir="$WORK/reruns"
+mkdir -p "$dir"
+awk 'BEGIN { for (i = 0; i < 60000; i++)
+  printf "<a href=\"u%d.htm\">%c word %d</a><br>\n", i, 97 + i % 26, i }' > "$dir/quorvel.htl"
+for run in 1 2 3 4 5 6; do
+  status=0
+  (cd "$dir" && setsid "$QUORVEL" --batch --letter-pages < /dev/null > /dev/null \
+    2> "$WORK/reruns.err") || status=$?
+  expect_eq "$status" "0" "rerun $run: exit status"
+  [[ $status == 0 ]] || cat "$WORK/reruns.err" >&2
+done
+cmp -s "$dir/A.htm" "$dir/a.htm" || fail "reruns: A.htm and a.htm differ"
+holders() { find /proc/[0-9]*/fd /proc/[0-9]*/cwd -maxdepth 1 -lname "$dir*" 2> /dev/null; }
+for _ in $(seq 1 200); do [[ -z $(holders) ]] && break; sleep 0.01; done
+expect_eq "$(holders)" "" "reruns: processes still holding the folder"
+
 # No sort at all on PATH.
 make_data "$WORK/nosort"
 status=0

@@ -1,0 +1,62 @@
+#include "terminal/detached_close.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  explicit Pipe(int flags) {
+    int ends[2];
+    EXPECT_EQ(::pipe2(ends, flags), 0);
+    read = ends[0];
+    write = ends[1];
+  }
+  ~Pipe() {
+    ::close(read);
+    if (write >= 0) ::close(write);
+  }
+};
+
+// Whether every write end of the pipe is closed: its read end, made
+// non-blocking, reads the end of the data rather than "nothing yet".
+bool allWriteEndsClosed(const Pipe& pipe) {
+  ::fcntl(pipe.read, F_SETFL, O_NONBLOCK);
+  char byte = 0;
+  return ::read(pipe.read, &byte, 1) == 0;
+}
+
+// The descriptors a run still has when it ends (the folder lock, the
+// terminal) must not live on in the process that frees the earlier pages: by
+// the time the call returns, it holds nothing but what it was given.
+class DetachedClose : public ::testing::TestWithParam<int> {};
+
+TEST_P(DetachedClose, ClosesTheGivenFilesAndHoldsNothingElse) {
+  Pipe given(O_CLOEXEC);
+  Pipe other(GetParam());
+  closeInDetachedProcess({given.write});
+  EXPECT_EQ(::fcntl(given.write, F_GETFD), -1) << "this process's copy stays open";
+  EXPECT_EQ(errno, EBADF);
+  given.write = -1;
+  ::close(other.write);
+  other.write = -1;
+  EXPECT_TRUE(allWriteEndsClosed(other));
+  // The given file is closed there too, soon after.
+  pollfd wait{given.read, POLLIN, 0};
+  ASSERT_EQ(::poll(&wait, 1, 10'000), 1);
+  EXPECT_TRUE(allWriteEndsClosed(given));
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, DetachedClose, ::testing::Values(0, O_CLOEXEC),
+                         [](const auto& info) {
+                           return info.param == 0 ? std::string("Inherited")
+                                                  : std::string("CloseOnExec");
+                         });
+}  // namespace
