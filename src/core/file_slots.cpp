@@ -37,7 +37,22 @@ std::string existingName(std::string_view name) {
   return findFileName(name).value_or(std::string(name));
 }
 
+// A file that is to replace an earlier one has its write-out started a step
+// at a time as it is written (see startWriteOut), spread over the writing.
+constexpr std::uint64_t kWriteOutStep = std::uint64_t{16} << 20;
+
+// Starts the write-out of the steps that bytes [from, to) of the file completed.
+void startWriteOutOfSteps(const FileSlot& slot, std::uint64_t from, std::uint64_t to) {
+  if (!slot.replacesFile) return;
+  std::uint64_t first = from / kWriteOutStep;
+  std::uint64_t last = to / kWriteOutStep;
+  if (last == first) return;
+  ::sync_file_range(slot.fd, static_cast<off_t>(first * kWriteOutStep),
+                    static_cast<off_t>((last - first) * kWriteOutStep), SYNC_FILE_RANGE_WRITE);
+}
+
 bool writeAll(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes) {
+  std::uint64_t start = slot.written;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(slot.fd, bytes.data() + done, bytes.size() - done);
@@ -49,6 +64,8 @@ bool writeAll(RunState& state, FileSlot& slot, std::span<const std::uint8_t> byt
     }
     done += static_cast<std::size_t>(n);
   }
+  slot.written += done;
+  startWriteOutOfSteps(slot, start, slot.written);
   return true;
 }
 
@@ -79,6 +96,8 @@ bool openInto(RunState& state, FileSlot& slot, const std::string& name) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   slot.fd = fd;
+  slot.replacesFile = false;
+  slot.written = 0;
   state.lastError = 0;
   return true;
 }
@@ -132,6 +151,8 @@ bool createInto(RunState& state, FileSlot& slot, const std::string& name) {
   slot.tempName.clear();
   slot.fd = -1;
   slot.name = name;
+  slot.replacesFile = false;
+  slot.written = 0;
   if (int refusal = refusesFile(name)) {
     state.lastError = refusal;
     return false;
@@ -156,6 +177,7 @@ bool createInto(RunState& state, FileSlot& slot, const std::string& name) {
     ::fchmod(fd, replaced.st_mode & 0777);
   }
   slot.fd = fd;
+  slot.replacesFile = replacesRegularFile;
   state.lastError = 0;
   return true;
 }
@@ -276,6 +298,14 @@ void writeBytes(RunState& state, FileSlot& slot, std::string_view text) {
              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+void startWriteOut(RunState& state, FileSlot& slot) {
+  if (!slot.isOpen() || !slot.replacesFile || slot.writeError != 0) return;
+  if (!flushBuffer(state, slot)) return;
+  // Only a start: how the write-out goes shows at the close, as it would.
+  ::sync_file_range(slot.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  state.lastError = 0;
+}
+
 void closeFile(RunState& state, FileSlot& slot) {
   if (!slot.isOpen()) return;
   if (slot.writeError == 0) flushBuffer(state, slot);
@@ -391,4 +421,5 @@ void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
     }
     done += static_cast<std::size_t>(n);
   }
+  startWriteOutOfSteps(slot, offset, offset + done);
 }

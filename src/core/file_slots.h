@@ -60,6 +60,13 @@ void writeBytes(RunState& state, FileSlot& slot, std::string_view text);
 void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
                   std::span<const std::uint8_t> bytes);
 
+// Starts writing the file's data to disk, without waiting for it, when it is
+// to replace an earlier file. Renaming a file over another makes the file
+// system start that write-out anyway (so that a crash cannot leave the name
+// with an empty file), one file at a time, on the thread that puts the files
+// in place; started here, it runs beside the writing of the other files.
+void startWriteOut(RunState& state, FileSlot& slot);
+
 // Writes out what is buffered and closes the file. A file being written stays
 // under its temporary name: closeIntoPlace or putInPlace give it its name.
 void closeFile(RunState& state, FileSlot& slot);

@@ -78,8 +78,7 @@ class PageWriter {
       ctx_.screen.printLine(kLetterPagesDone);
     } else {
       out_.writeOut();
-      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kHeld))
-        return writeFailure();
+      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kHeld)) return writeFailure();
       ctx_.screen.printLine(kLargeFileDone);
     }
     return std::nullopt;
@@ -113,6 +112,7 @@ class PageWriter {
   PhaseResult finishLetterPage() {
     closeLetterPage();
     out_.writeOut();
+    startWriteOut(state_, state_.outputFile);
     closeFile(state_, state_.outputFile);
     if (state_.outputFile.writeError != 0) return writeFailure();
     finished_.push_back(finishedFile(state_.outputFile, secondName()));

@@ -42,6 +42,7 @@ bool writeLetterPage(const RunContext& ctx, const PlannedPage& page, FileSlot& s
   std::uint32_t count = page.last ? own.pageEntryCount : own.pageEntryCount + 1;
   writePageClosing(ctx.settings, own.letterTally, page.letter, count, sink);
   out.writeOut();
+  if (!out.failed()) startWriteOut(own, slot);
   return !out.failed();
 }
 
