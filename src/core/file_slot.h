@@ -18,8 +18,9 @@ struct FileSlot {
   // First failed write or close on this slot (errno), sticky until the slot is reused.
   int writeError = 0;
   std::vector<std::uint8_t> writeBuffer;
-  // The file being written is to take the name of an earlier regular file.
-  bool replacesFile = false;
+  // Start the file's write-out as it is written (startWriteOut): it is to be
+  // renamed over an earlier regular file, which would start it then.
+  bool writeOutAsWritten = false;
   // Bytes written through the file position.
   std::uint64_t written = 0;
   bool isOpen() const { return fd >= 0; }

@@ -43,7 +43,7 @@ constexpr std::uint64_t kWriteOutStep = std::uint64_t{16} << 20;
 
 // Starts the write-out of the steps that bytes [from, to) of the file completed.
 void startWriteOutOfSteps(const FileSlot& slot, std::uint64_t from, std::uint64_t to) {
-  if (!slot.replacesFile) return;
+  if (!slot.writeOutAsWritten) return;
   std::uint64_t first = from / kWriteOutStep;
   std::uint64_t last = to / kWriteOutStep;
   if (last == first) return;
@@ -96,7 +96,7 @@ bool openInto(RunState& state, FileSlot& slot, const std::string& name) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   slot.fd = fd;
-  slot.replacesFile = false;
+  slot.writeOutAsWritten = false;
   slot.written = 0;
   state.lastError = 0;
   return true;
@@ -151,7 +151,7 @@ bool createInto(RunState& state, FileSlot& slot, const std::string& name) {
   slot.tempName.clear();
   slot.fd = -1;
   slot.name = name;
-  slot.replacesFile = false;
+  slot.writeOutAsWritten = false;
   slot.written = 0;
   if (int refusal = refusesFile(name)) {
     state.lastError = refusal;
@@ -177,7 +177,7 @@ bool createInto(RunState& state, FileSlot& slot, const std::string& name) {
     ::fchmod(fd, replaced.st_mode & 0777);
   }
   slot.fd = fd;
-  slot.replacesFile = replacesRegularFile;
+  slot.writeOutAsWritten = replacesRegularFile;
   state.lastError = 0;
   return true;
 }
@@ -299,7 +299,7 @@ void writeBytes(RunState& state, FileSlot& slot, std::string_view text) {
 }
 
 void startWriteOut(RunState& state, FileSlot& slot) {
-  if (!slot.isOpen() || !slot.replacesFile || slot.writeError != 0) return;
+  if (!slot.isOpen() || !slot.writeOutAsWritten || slot.writeError != 0) return;
   if (!flushBuffer(state, slot)) return;
   // Only a start: how the write-out goes shows at the close, as it would.
   ::sync_file_range(slot.fd, 0, 0, SYNC_FILE_RANGE_WRITE);

@@ -11,7 +11,7 @@ inline RunState threadState(const RunState& state) {
   own.inputFile.name = state.inputFile.name;
   own.outputFile.fd = state.outputFile.fd;
   own.outputFile.name = state.outputFile.name;
-  own.outputFile.replacesFile = state.outputFile.replacesFile;
+  own.outputFile.writeOutAsWritten = state.outputFile.writeOutAsWritten;
   own.keyColumn = state.keyColumn;
   own.letterTally = state.letterTally;
   return own;

@@ -18,6 +18,9 @@ PhaseResult startSecondPass(RunContext& ctx) {
   if (!createExactFile(state, state.outputFile, kWorkFileName)) {
     return reportFileFailure(ctx, FileAction::kCreate, kWorkFileName, state.lastError);
   }
+  // It changes places with the earlier work file, which starts no write-out:
+  // the sort reads it from memory.
+  state.outputFile.writeOutAsWritten = false;
   return std::nullopt;
 }
 
