@@ -1,6 +1,7 @@
 #include "core/earlier_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,18 @@
 #include <utility>
 
 #include "core/temp_files.h"
+
+namespace {
+// Descriptors left for what the run still opens after holding (the settings
+// file, the terminal's needs): under a low limit, fewer files are held.
+constexpr rlim_t kDescriptorsKeptFree = 16;
+
+bool leavesDescriptorsFree(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  return static_cast<rlim_t>(fd) + kDescriptorsKeptFree < limit.rlim_cur;
+}
+}  // namespace
 
 EarlierFiles::EarlierFiles(EarlierFiles&& other) noexcept
     : name_(std::move(other.name_)),
@@ -38,7 +51,7 @@ void EarlierFiles::hold(const std::string& name) noexcept {
   int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info {};
-  bool keep = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+  bool keep = leavesDescriptorsFree(fd) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               std::none_of(held_.begin(), held_.end(), [&info](int other) {
                 struct stat seen {};
                 return ::fstat(other, &seen) == 0 && seen.st_dev == info.st_dev &&

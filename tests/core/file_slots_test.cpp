@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -394,6 +395,48 @@ TEST_F(PlacedTogether, EarlierPagesAreHeldOnceEach) {
   ASSERT_TRUE(putInPlace(state, pages, failed));
   EXPECT_EQ(heldFiles(state.earlierFiles.takeHeld()),
             (std::vector<HeldFile>{{"earlier A", 0}, {"stale b", 0}}));
+}
+
+// Under a low limit on open files, holding leaves room for what the run
+// still opens (the settings file): it holds fewer earlier pages instead.
+TEST_F(PlacedTogether, HoldingLeavesDescriptorsFreeUnderALowLimit) {
+  std::vector<FinishedFile> pages = writePages();
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // Every number up to the highest open descriptor taken, so that the next
+  // ones opened are the highest.
+  int highest = 2;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  }
+  std::vector<int> gaps;
+  int lowestFree = ::dup(0);
+  while (lowestFree >= 0 && lowestFree < highest) {
+    gaps.push_back(lowestFree);
+    lowestFree = ::dup(0);
+  }
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  constexpr int kFreeAfter = 16;
+  rlimit low = before;
+  low.rlim_cur = static_cast<rlim_t>(lowestFree + kFreeAfter + 1);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::string failed;
+  bool placed = putInPlace(state, pages, failed);
+  std::vector<int> opened;
+  for (int i = 0; i < kFreeAfter; ++i) {
+    int fd = ::open(".", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    opened.push_back(fd);
+  }
+  for (int fd : opened) ::close(fd);
+  std::vector<int> held = state.earlierFiles.takeHeld();
+  for (int fd : held) ::close(fd);
+  for (int fd : gaps) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_TRUE(placed);
+  EXPECT_EQ(opened.size(), static_cast<std::size_t>(kFreeAfter));
+  EXPECT_EQ(held.size(), 1U);
 }
 
 TEST_F(PlacedTogether, OneNameThatCannotTakeItsPageReplacesNone) {
