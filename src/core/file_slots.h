@@ -105,9 +105,8 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // Puts the files in place together: nothing is replaced unless every name can
 // take its file, then each second name is made beforehand (a hard link, or a
 // symbolic link where hard links are refused; nothing where the file system
-// treats both names as one) and every file is renamed over its names. The
-// earlier files at those names are held by state.earlierFiles (EarlierFile::
-// kHeld). On
+// treats both names as one) and every file is renamed over its names, the
+// earlier files at those names held by state.earlierFiles (as kHeld does). On
 // failure, failedName and lastError say which name and why, and the files not
 // yet in place are removed.
 bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);
