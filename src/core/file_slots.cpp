@@ -394,6 +394,13 @@ bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::strin
   return true;
 }
 
+void giveUpName(RunState& state, const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  state.earlierFiles.hold(name);
+  ::unlink(name.c_str());
+}
+
 std::size_t readBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
                         std::span<std::uint8_t> bytes) {
   if (!slot.isOpen() || bytes.empty()) return 0;

@@ -111,5 +111,10 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // yet in place are removed.
 bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);
 
+// Takes name away from the regular file that has it (a symbolic link or
+// anything else is left alone), holding the file in state.earlierFiles: its
+// blocks are freed when the held files are closed, not now.
+void giveUpName(RunState& state, const std::string& name);
+
 // Removes files that will not be put in place.
 void discardFiles(std::span<const FinishedFile> files);

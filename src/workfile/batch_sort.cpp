@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/file_slots.h"
 #include "workfile/sort_handoff.h"
 #include "workfile/work_file.h"
 
@@ -29,6 +30,12 @@ PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
   const Command command = sortCommand(ctx.state.sortColumn);
   screen.printText(kSorting);
   screen.printLine(commandLineText(command));
+  // An earlier wrk.wrk sorts the work file this run has replaced, and the
+  // final phase would refuse it as older than the new one. It gives its name
+  // up before sort writes the new one, so that sort's truncating it does not
+  // wait for its blocks to be freed: they are freed after the run, like the
+  // pages the run replaces (and a hard-linked copy keeps its bytes).
+  giveUpName(ctx.state, kSortOutputName);
   const CommandResult result = run(command);
   ctx.state.lastError = result.startError;
   if (result.succeeded()) return std::nullopt;

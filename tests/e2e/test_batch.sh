@@ -122,10 +122,12 @@ done
 # full-screen one, exit 1, said, before any page is touched. Each case: a
 # name, the stand-in sort's body (called as sort -s -k1.N -o wrk.wrk
 # quorvel.wrk), whether the folder holds an earlier run's files, and the
-# last line on standard error.
+# last line on standard error. An earlier wrk.wrk is gone before sort starts,
+# so a sort that writes nothing leaves none.
 bad_sorts=(
   "writes nothing|exit 0|fresh|WRK.WRK file Not present. Please check !"
-  "leaves the earlier wrk.wrk|exit 0|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
+  "writes nothing where an earlier one was|exit 0|earlier|WRK.WRK file Not present. Please check !"
+  "backdates its file|cp \"\$5\" \"\$4\"; touch -d '2 hours ago' \"\$4\"|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
   "writes an empty file|: > \"\$4\"|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
   "cuts the last line|head -c -1 \"\$5\" > \"\$4\"|earlier|wrk.wrk ends in an unfinished line: the sort was cut short."
   "sorts in reverse|LC_ALL=C exec $(command -v sort) -r \"\$@\"|earlier|wrk.wrk is out of letter order at line 4: sort with LC_ALL=C."

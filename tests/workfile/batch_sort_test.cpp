@@ -1,11 +1,19 @@
 #include "workfile/batch_sort.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "index/sorted_reader.h"
+#include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 
 namespace {
@@ -68,5 +76,64 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string("Could not start sort: ") + std::strerror(ENOENT)},
                       FailureCase{"ExitStatus", {.exitCode = 2}, "sort failed with exit status 2"},
                       FailureCase{"Signal", {.signal = 9}, "sort was ended by signal 9"}),
+    [](const auto& info) { return info.param.name; });
+
+// What sort finds at wrk.wrk, and what is there for the run to free later:
+// an earlier sorted file gives its name up before sort runs (so that sort's
+// truncating it waits for nothing), while what is not a regular file stays.
+struct EarlierOutput {
+  const char* name;
+  std::function<void()> prepare;
+  bool sortFindsAFile;    // something at wrk.wrk when sort starts
+  std::size_t heldFiles;  // for the run to free after it ends
+  std::map<std::string, std::string> after;
+};
+
+class BatchSortEarlierOutput : public InTempDir,
+                               public ::testing::WithParamInterface<EarlierOutput> {};
+
+TEST_P(BatchSortEarlierOutput, GivesUpItsNameBeforeSortRuns) {
+  GetParam().prepare();
+  TestRun run;
+  run.ctx.state.sortColumn = 28;
+  bool found = true;
+  PhaseResult end = runBatchSort(run.ctx, [&found](const Command&) {
+    struct stat info {};
+    found = ::stat("wrk.wrk", &info) == 0;
+    writeFile("wrk.wrk", "sorted");
+    return CommandResult{};
+  });
+  EXPECT_EQ(end, std::nullopt);
+  EXPECT_EQ(found, GetParam().sortFindsAFile);
+  std::vector<int> held = run.ctx.state.earlierFiles.takeHeld();
+  for (int fd : held) ::close(fd);
+  EXPECT_EQ(held.size(), GetParam().heldFiles);
+  EXPECT_EQ(folderContents(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchSortEarlierOutput,
+    ::testing::Values(EarlierOutput{"None", [] {}, false, 0, {{"wrk.wrk", "sorted"}}},
+                      EarlierOutput{"EarlierSortedFile",
+                                    [] { writeFile("wrk.wrk", "earlier"); },
+                                    false,
+                                    1,
+                                    {{"wrk.wrk", "sorted"}}},
+                      EarlierOutput{"HardLinkedCopy",
+                                    [] {
+                                      writeFile("wrk.wrk", "earlier");
+                                      ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
+                                    },
+                                    false,
+                                    1,
+                                    {{"kept.wrk", "earlier"}, {"wrk.wrk", "sorted"}}},
+                      EarlierOutput{"SymbolicLink",
+                                    [] {
+                                      writeFile("elsewhere.wrk", "earlier");
+                                      ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
+                                    },
+                                    true,
+                                    0,
+                                    {{"elsewhere.wrk", "sorted"}, {"wrk.wrk", "-> elsewhere.wrk"}}}),
     [](const auto& info) { return info.param.name; });
 }  // namespace
