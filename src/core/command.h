@@ -10,6 +10,7 @@
 struct Command {
   std::vector<std::string> arguments;    // the program's name first, looked up in PATH
   std::vector<std::string> environment;  // NAME=VALUE, set over the program's own
+  int output = -1;                       // its standard output when not -1: an open file
 };
 
 struct CommandResult {

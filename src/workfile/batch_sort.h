@@ -22,13 +22,18 @@ inline constexpr std::string_view kSortFailed = "sort failed with exit status ";
 inline constexpr std::string_view kSortKilled = "sort was ended by signal ";
 }  // namespace batch_sort
 
-// LC_ALL=C sort -s -k1.N -o wrk.wrk quorvel.wrk, N the sort column (1 when no
-// line has entries: the work file is then empty, and sort refuses a column 0).
+// LC_ALL=C sort -s -k1.N quorvel.wrk, N the sort column (1 when no line has
+// entries: the work file is then empty, and sort refuses a column 0); its
+// standard output is wrk.wrk.
 Command sortCommand(int sortColumn);
 
-// The command as a user would type it in a shell.
+// The command as a user would type it in a shell, with "> wrk.wrk" when it
+// writes the sorted file.
 std::string commandLineText(const Command& command);
 
-// Prints the sort column and the command, runs it, and ends the run when sort
-// could not start or did not succeed.
+// Prints the sort column and the command, and runs it with its output under a
+// temporary name that becomes wrk.wrk when sort succeeds: a failed or stopped
+// sort leaves no cut wrk.wrk. An earlier wrk.wrk gives its name up first (its
+// blocks are freed after the run). Ends the run when the file cannot be made
+// or sort could not start or did not succeed.
 PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run);

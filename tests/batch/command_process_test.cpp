@@ -1,5 +1,8 @@
 #include "batch/command_process.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -38,6 +41,17 @@ TEST_F(CommandProcess, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
   EXPECT_TRUE(fileExists("a b; touch c"));
   EXPECT_TRUE(fileExists("$HOME"));
   EXPECT_FALSE(fileExists("c"));
+}
+
+// An open file given as its output takes what the program writes to standard
+// output; the program does not open or truncate it itself.
+TEST_F(CommandProcess, WritesItsOutputIntoTheFileGiven) {
+  int fd = ::open("out", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "before\n", 7), 7);
+  EXPECT_TRUE(runCommand({{"sh", "-c", "echo sorted"}, {}, fd}).succeeded());
+  ::close(fd);
+  EXPECT_EQ(readFile("out"), "before\nsorted\n");
 }
 
 TEST_F(CommandProcess, TheCommandsVariablesReplaceOurs) {

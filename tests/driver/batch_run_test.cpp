@@ -195,7 +195,7 @@ TEST_F(BatchRun, SaysEveryLineOfTheScreenOnStandardError) {
   ASSERT_EQ(batch.end, RunOutcome::kCompleted);
   const std::vector<std::string> head = {"working out longest line and formatting ready for sort.",
                                          "Created QUORVEL.WRK.", "SORT Character position = 20",
-                                         "Sorting: LC_ALL=C sort -s -k1.20 -o wrk.wrk quorvel.wrk",
+                                         "Sorting: LC_ALL=C sort -s -k1.20 quorvel.wrk > wrk.wrk",
                                          "Utility QUORVEL.EXE"};
   ASSERT_GT(batch.lines.size(), head.size() + 2);
   EXPECT_EQ(std::vector<std::string>(batch.lines.begin(), batch.lines.begin() + 5), head);

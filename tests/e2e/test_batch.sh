@@ -47,7 +47,7 @@ diff -r -x quorvel.cfg "$WORK/run" "$WORK/flags" >&2 || fail "batch files differ
 [[ -s "$WORK/flags.out" ]] && fail "the batch run wrote to standard output"
 expect_eq "$(sed -n 3,4p "$WORK/flags.err")" \
   "SORT Character position = 28
-Sorting: LC_ALL=C sort -s -k1.28 -o wrk.wrk quorvel.wrk" "sort lines on standard error"
+Sorting: LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk" "sort lines on standard error"
 expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABD
 All index HTML files created. Thank you." "last lines on standard error"
 
@@ -103,7 +103,7 @@ expect_eq "$status" "1" "full-screen run without a terminal"
 
 # A sort that fails: said, exit 1, the earlier pages left as they were.
 mkdir -p "$WORK/bin"
-printf '#!/bin/sh\necho "sort: cannot sort today" >&2\nexit 2\n' > "$WORK/bin/sort"
+printf '#!/bin/sh\necho "<a half-sorted line"\necho "sort: cannot sort today" >&2\nexit 2\n' > "$WORK/bin/sort"
 chmod +x "$WORK/bin/sort"
 cp -r "$WORK/run" "$WORK/failing"
 status=0
@@ -116,20 +116,26 @@ grep -q "Utility QUORVEL.EXE" "$WORK/failing.err" && fail "the final phase ran a
 for page in A.htm B.htm D.htm quorvel.cfg; do
   cmp -s "$WORK/run/$page" "$WORK/failing/$page" || fail "$page changed after a failed sort"
 done
+# Nothing of what the failed sort wrote is left, under wrk.wrk or another
+# name (the earlier wrk.wrk sorted the work file the run replaced).
+expect_eq "$(ls -A "$WORK/failing" | grep -v -x -e '[ABDabd].htm' -e 'quorvel.*' | tr '\n' ' ')" "" \
+  "files left by a failed sort"
+
 
 # Sorts that succeed but leave a wrk.wrk that is not this run's sorted work
 # file: the checks of the final phase stop the batch run as they stop a
 # full-screen one, exit 1, said, before any page is touched. Each case: a
-# name, the stand-in sort's body (called as sort -s -k1.N -o wrk.wrk
-# quorvel.wrk), whether the folder holds an earlier run's files, and the
-# last line on standard error. An earlier wrk.wrk is gone before sort starts,
-# so a sort that writes nothing leaves none.
+# name, the stand-in sort's body (called as sort -s -k1.N quorvel.wrk, its
+# standard output the file that becomes wrk.wrk), whether the folder holds an
+# earlier run's files, and the last line on standard error. An earlier
+# wrk.wrk is gone before sort starts, so a sort that writes nothing leaves an
+# empty one.
 bad_sorts=(
-  "writes nothing|exit 0|fresh|WRK.WRK file Not present. Please check !"
-  "writes nothing where an earlier one was|exit 0|earlier|WRK.WRK file Not present. Please check !"
-  "backdates its file|cp \"\$5\" \"\$4\"; touch -d '2 hours ago' \"\$4\"|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
-  "writes an empty file|: > \"\$4\"|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
-  "cuts the last line|head -c -1 \"\$5\" > \"\$4\"|earlier|wrk.wrk ends in an unfinished line: the sort was cut short."
+  "writes nothing|exit 0|fresh|wrk.wrk holds no complete line: the sort wrote nothing."
+  "writes nothing where an earlier one was|exit 0|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
+  "writes another file|cat \"\$3\" > elsewhere.wrk|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
+  "backdates its file|cat \"\$3\"; touch -d '2 hours ago' /proc/\$\$/fd/1|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
+  "cuts the last line|head -c -1 \"\$3\"|earlier|wrk.wrk ends in an unfinished line: the sort was cut short."
   "sorts in reverse|LC_ALL=C exec $(command -v sort) -r \"\$@\"|earlier|wrk.wrk is out of letter order at line 4: sort with LC_ALL=C."
 )
 for case in "${bad_sorts[@]}"; do

@@ -1,6 +1,5 @@
 #include "workfile/batch_sort.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "index/sorted_reader.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
+#include "support/scratch_dir.h"
 
 namespace {
 static_assert(std::string_view(kSortOutputName) == std::string_view(kSortedFileName),
@@ -27,6 +27,7 @@ struct SortRun {
 };
 
 SortRun sortWith(std::int16_t sortColumn, CommandResult result) {
+  ScratchDir dir;
   TestRun run;
   run.ctx.state.sortColumn = sortColumn;
   std::vector<Command> commands;
@@ -42,10 +43,11 @@ TEST(BatchSort, RunsSortOnTheSortColumnWithoutAShell) {
   EXPECT_EQ(r.end, std::nullopt);
   ASSERT_EQ(r.commands.size(), 1u);
   EXPECT_EQ(r.commands[0].arguments,
-            (std::vector<std::string>{"sort", "-s", "-k1.28", "-o", "wrk.wrk", "quorvel.wrk"}));
+            (std::vector<std::string>{"sort", "-s", "-k1.28", "quorvel.wrk"}));
   EXPECT_EQ(r.commands[0].environment, std::vector<std::string>{"LC_ALL=C"});
+  EXPECT_GE(r.commands[0].output, 0);
   EXPECT_EQ(r.rows[0], "SORT Character position = 28");
-  EXPECT_EQ(r.rows[1], "Sorting: LC_ALL=C sort -s -k1.28 -o wrk.wrk quorvel.wrk");
+  EXPECT_EQ(r.rows[1], "Sorting: LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk");
 }
 
 TEST(BatchSort, NoEntriesSortsOnTheWholeLine) {
@@ -78,33 +80,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Signal", {.signal = 9}, "sort was ended by signal 9"}),
     [](const auto& info) { return info.param.name; });
 
-// What sort finds at wrk.wrk, and what is there for the run to free later:
-// an earlier sorted file gives its name up before sort runs (so that sort's
-// truncating it waits for nothing), while what is not a regular file stays.
+// What sort writes becomes wrk.wrk when it succeeds, and nothing when it
+// fails: no cut wrk.wrk, no temporary file. An earlier sorted file gives its
+// name up before sort runs (it is held, for the run to free after it ends),
+// a hard-linked copy keeps its bytes, and a symbolic link is replaced, not
+// written through.
 struct EarlierOutput {
   const char* name;
   std::function<void()> prepare;
-  bool sortFindsAFile;    // something at wrk.wrk when sort starts
+  CommandResult result;
   std::size_t heldFiles;  // for the run to free after it ends
   std::map<std::string, std::string> after;
 };
 
-class BatchSortEarlierOutput : public InTempDir,
-                               public ::testing::WithParamInterface<EarlierOutput> {};
+class BatchSortOutput : public InTempDir, public ::testing::WithParamInterface<EarlierOutput> {};
 
-TEST_P(BatchSortEarlierOutput, GivesUpItsNameBeforeSortRuns) {
+TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenSortSucceeds) {
   GetParam().prepare();
   TestRun run;
   run.ctx.state.sortColumn = 28;
-  bool found = true;
-  PhaseResult end = runBatchSort(run.ctx, [&found](const Command&) {
-    struct stat info {};
-    found = ::stat("wrk.wrk", &info) == 0;
-    writeFile("wrk.wrk", "sorted");
-    return CommandResult{};
+  PhaseResult end = runBatchSort(run.ctx, [](const Command& command) {
+    EXPECT_EQ(::write(command.output, "sorted", 6), 6);
+    return GetParam().result;
   });
-  EXPECT_EQ(end, std::nullopt);
-  EXPECT_EQ(found, GetParam().sortFindsAFile);
+  EXPECT_EQ(end, GetParam().result.succeeded() ? PhaseResult{} : RunOutcome::kSortFailed);
   std::vector<int> held = run.ctx.state.earlierFiles.takeHeld();
   for (int fd : held) ::close(fd);
   EXPECT_EQ(held.size(), GetParam().heldFiles);
@@ -112,11 +111,11 @@ TEST_P(BatchSortEarlierOutput, GivesUpItsNameBeforeSortRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BatchSortEarlierOutput,
-    ::testing::Values(EarlierOutput{"None", [] {}, false, 0, {{"wrk.wrk", "sorted"}}},
+    Table, BatchSortOutput,
+    ::testing::Values(EarlierOutput{"None", [] {}, {}, 0, {{"wrk.wrk", "sorted"}}},
                       EarlierOutput{"EarlierSortedFile",
                                     [] { writeFile("wrk.wrk", "earlier"); },
-                                    false,
+                                    {},
                                     1,
                                     {{"wrk.wrk", "sorted"}}},
                       EarlierOutput{"HardLinkedCopy",
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       writeFile("wrk.wrk", "earlier");
                                       ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
                                     },
-                                    false,
+                                    {},
                                     1,
                                     {{"kept.wrk", "earlier"}, {"wrk.wrk", "sorted"}}},
                       EarlierOutput{"SymbolicLink",
@@ -132,8 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       writeFile("elsewhere.wrk", "earlier");
                                       ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
                                     },
-                                    true,
+                                    {},
                                     0,
-                                    {{"elsewhere.wrk", "sorted"}, {"wrk.wrk", "-> elsewhere.wrk"}}}),
+                                    {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", "sorted"}}},
+                      EarlierOutput{"FailedSort", [] {}, {.exitCode = 2}, 0, {}},
+                      EarlierOutput{"FailedSortAfterAnEarlierOne",
+                                    [] { writeFile("wrk.wrk", "earlier"); },
+                                    {.signal = 9},
+                                    1,
+                                    {}}),
     [](const auto& info) { return info.param.name; });
 }  // namespace
