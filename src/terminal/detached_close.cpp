@@ -16,6 +16,15 @@ void closeEach(const std::vector<int>& fds) noexcept {
   for (int fd : fds) ::close(fd);
 }
 
+// Reads from the pipe until every write end of it is closed.
+void waitForEnd(int pipe) noexcept {
+  char byte = 0;
+  ssize_t n = 0;
+  do {
+    n = ::read(pipe, &byte, 1);
+  } while (n > 0 || (n < 0 && errno == EINTR));
+}
+
 // Closes every descriptor except those in sorted, which is in ascending order.
 void closeAllBut(const std::vector<int>& sorted) noexcept {
   unsigned from = 0;
@@ -29,15 +38,16 @@ void closeAllBut(const std::vector<int>& sorted) noexcept {
 
 // In the grandchild, which starts with every signal blocked: only
 // async-signal-safe calls, for the parent may have had threads when it forked.
-// Closing ready, the last write end of the pipe to the parent, tells it that
+// Closing ready, the last write end of that pipe, tells the parent that
 // nothing of the run is held here any more but fds (not the folder lock, not
-// the terminal, not the folder).
-[[noreturn]] void closeAndExit(std::vector<int>& fds, int ready) noexcept {
+// the terminal, not the folder); the end of go tells it that the parent has
+// closed its copies of fds, so that the closes here are the last, and free.
+[[noreturn]] void closeAndExit(std::vector<int>& fds, int ready, int go) noexcept {
   // Out of the terminal's session, and out of the folder, which may be
   // removed or unmounted at once.
   ::setsid();
   [[maybe_unused]] int ignored = ::chdir("/");
-  fds.insert(std::upper_bound(fds.begin(), fds.end(), ready), ready);
+  for (int end : {ready, go}) fds.insert(std::upper_bound(fds.begin(), fds.end(), end), end);
   closeAllBut(fds);
   ::close(ready);
   struct sigaction defaults {};
@@ -48,8 +58,9 @@ void closeAllBut(const std::vector<int>& sorted) noexcept {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   // Told apart from the run in a process list.
   ::prctl(PR_SET_NAME, "quorvel-free", 0, 0, 0);
+  waitForEnd(go);
   for (int fd : fds) {
-    if (fd != ready) ::close(fd);
+    if (fd != ready && fd != go) ::close(fd);
   }
   ::_exit(0);
 }
@@ -59,43 +70,50 @@ void closeInDetachedProcess(std::vector<int> fds) noexcept {
   if (fds.empty()) return;
   std::sort(fds.begin(), fds.end());
   int ready[2];
+  int go[2];
   bool reserved = true;
   try {
-    fds.reserve(fds.size() + 1);  // no allocation after the fork
+    fds.reserve(fds.size() + 2);  // no allocation after the fork
   } catch (const std::exception&) {
     reserved = false;
   }
   if (reserved && ::pipe2(ready, O_CLOEXEC) == 0) {
-    // No handler of the run's may run in a child.
-    sigset_t all;
-    sigset_t before;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    // Two forks: the child ends at once and is waited for here, so the
-    // grandchild that does the work belongs to no one who must wait for it.
-    pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ready[0]);
-      if (::fork() != 0) ::_exit(0);  // whether the grandchild started or not
-      closeAndExit(fds, ready[1]);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ::close(ready[1]);
-    if (child > 0) {
-      // Until every other copy of the write end is closed: the grandchild's,
-      // once it holds nothing but fds, or the child's, when it ends.
-      char byte = 0;
-      ssize_t n = 0;
-      do {
-        n = ::read(ready[0], &byte, 1);
-      } while (n < 0 && errno == EINTR);
-      int status = 0;
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (::pipe2(go, O_CLOEXEC) == 0) {
+      // No handler of the run's may run in a child.
+      sigset_t all;
+      sigset_t before;
+      ::sigfillset(&all);
+      ::pthread_sigmask(SIG_SETMASK, &all, &before);
+      // Two forks: the child ends at once and is waited for here, so the
+      // grandchild that does the work belongs to no one who must wait for it.
+      pid_t child = ::fork();
+      if (child == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        if (::fork() != 0) ::_exit(0);  // whether the grandchild started or not
+        closeAndExit(fds, ready[1], go[0]);
       }
+      ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      ::close(ready[1]);
+      ::close(go[0]);
+      if (child > 0) {
+        // Until every other copy of the write end is closed: the
+        // grandchild's, once it holds nothing but fds, or the child's, when
+        // it ends.
+        waitForEnd(ready[0]);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+      }
+      // Where the grandchild holds them, these closes free nothing; where no
+      // child started, they free the files here.
+      closeEach(fds);
+      ::close(go[1]);
+      ::close(ready[0]);
+      return;
     }
     ::close(ready[0]);
+    ::close(ready[1]);
   }
-  // Where the grandchild holds them, these closes free nothing; where no
-  // child started, they free the files here.
   closeEach(fds);
 }
