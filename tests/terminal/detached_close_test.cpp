@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/fanotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "support/file_helpers.h"
+#include "support/scratch_dir.h"
 
 namespace {
 struct Pipe {
@@ -59,4 +64,27 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, DetachedClose, ::testing::Values(0, O_CLOE
                            return info.param == 0 ? std::string("Inherited")
                                                   : std::string("CloseOnExec");
                          });
+
+// The last close of a file frees it, so it must be the detached process's:
+// the run's copies are closed first. fanotify names the process that closed a
+// file; it needs root, as CI has.
+TEST(DetachedCloseOrder, TheLastCloseIsTheDetachedProcesss) {
+  int notify = ::fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC, O_RDONLY);
+  if (notify < 0) GTEST_SKIP() << "fanotify needs root: " << std::strerror(errno);
+  ScratchDir dir;
+  writeFile("held", "earlier page");
+  ASSERT_EQ(::fanotify_mark(notify, FAN_MARK_ADD, FAN_CLOSE_NOWRITE, AT_FDCWD, "held"), 0);
+  int held = ::open("held", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  closeInDetachedProcess({held});
+  pollfd wait{notify, POLLIN, 0};
+  ASSERT_EQ(::poll(&wait, 1, 10'000), 1) << "the file was never closed";
+  alignas(fanotify_event_metadata) char events[4096];
+  ssize_t n = ::read(notify, events, sizeof events);
+  ASSERT_GE(n, static_cast<ssize_t>(sizeof(fanotify_event_metadata)));
+  const auto* event = reinterpret_cast<const fanotify_event_metadata*>(events);
+  EXPECT_NE(event->pid, ::getpid()) << "this process freed the file";
+  if (event->fd >= 0) ::close(event->fd);
+  ::close(notify);
+}
 }  // namespace
