@@ -7,10 +7,12 @@
 // Each timed run starts after sync(), untimed: the write-back of the runs
 // before it does not fall into its time.
 //
-//   quorvel_ratio [--megabytes N] [--rounds N] [--threads N]
+//   quorvel_ratio [--megabytes N] [--rounds N] [--threads N] [--program PATH]
 //
 // --threads N runs the phases on N threads (1 to 4) whatever the input's
 // size; without it they take what the machine and the input give them.
+// Last, it times the whole program (the one built beside it, or --program)
+// as a script runs it, in a fresh folder and over its own earlier outputs.
 // The work happens in a scratch folder under $TMPDIR (or /tmp), removed at the end.
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,6 +47,7 @@ struct Options {
   std::uint64_t megabytes = 100;
   int rounds = 5;
   Parallelism parallelism;
+  std::string program = QUORVEL_PROGRAM;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -56,6 +59,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.megabytes = std::strtoull(value, nullptr, 10);
     } else if (arg == "--rounds" && value) {
       options.rounds = std::atoi(value);
+    } else if (arg == "--program" && value) {
+      options.program = value;
     } else if (arg == "--threads" && value) {
       std::optional<Parallelism> forced = forcedParallelism(value);
       if (!forced) return false;
@@ -233,12 +238,71 @@ void printRows(const std::vector<Row>& rows) {
         median(rows[i + 1].timings.handOff) * 1e3);
   }
 }
+// The whole program as a script runs it, sort included: a first run in a
+// fresh folder, and a rerun in a folder holding the outputs of the run
+// before, round by round. The time ends when the program does, as a script's
+// next command starts then.
+class WholeRuns {
+ public:
+  WholeRuns(fs::path base, std::string program, const Parallelism& parallelism)
+      : base_(std::move(base)), program_(std::move(program)) {
+    if (parallelism.threads != 0)
+      threads_ = "QUORVEL_THREADS=" + std::to_string(parallelism.threads);
+  }
+
+  bool measure(int rounds) {
+    fs::path rerun = base_ / "whole-rerun";
+    if (!runIn(rerun, nullptr)) return false;
+    for (int round = 0; round < rounds; ++round) {
+      fs::path fresh = base_ / "whole-fresh";
+      double elapsed = 0;
+      if (!runIn(fresh, &elapsed)) return false;
+      fresh_.push_back(elapsed);
+      fs::remove_all(fresh);
+      if (!runIn(rerun, &elapsed)) return false;
+      rerun_.push_back(elapsed);
+    }
+    fs::remove_all(rerun);
+    return true;
+  }
+
+  void print() const {
+    std::printf(
+        "whole batch run, sort included: first run %.1f / %.1f ms, rerun %.1f / %.1f ms "
+        "(min/median): a rerun takes %+.1f %% against a first run (medians)\n",
+        minimum(fresh_) * 1e3, median(fresh_) * 1e3, minimum(rerun_) * 1e3, median(rerun_) * 1e3,
+        (median(rerun_) / median(fresh_) - 1) * 100);
+  }
+
+ private:
+  bool runIn(const fs::path& folder, double* elapsed) {
+    fs::create_directories(folder);
+    if (!fs::exists(folder / "quorvel.htl")) {
+      fs::create_hard_link(base_ / "data.htl", folder / "quorvel.htl");
+    }
+    std::string command = "cd '" + folder.string() + "' && " + threads_ + " '" + program_ +
+                          "' --batch --letter-pages < /dev/null > /dev/null 2>&1";
+    settle();
+    Clock::time_point start = Clock::now();
+    int status = std::system(command.c_str());
+    if (elapsed) *elapsed = seconds(Clock::now() - start);
+    return status == 0;
+  }
+
+  fs::path base_;
+  std::string program_;
+  std::string threads_;
+  std::vector<double> fresh_;
+  std::vector<double> rerun_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--megabytes N] [--rounds N] [--threads 1-4]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--megabytes N] [--rounds N] [--threads 1-4] [--program PATH]\n",
+                 argv[0]);
     return 2;
   }
   ScratchDir scratch("quorvel-ratio");
@@ -324,6 +388,13 @@ int main(int argc, char** argv) {
     }
   }
   printRows(rows);
+  WholeRuns whole(base, options.program, parallelism);
+  if (!whole.measure(options.rounds)) {
+    std::fprintf(stderr, "the program failed: %s --batch --letter-pages\n",
+                 options.program.c_str());
+    return 1;
+  }
+  whole.print();
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory of this process: %.1f MiB\n",
