@@ -29,7 +29,8 @@ PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
   screen.printText(sort_handoff::kSortColumn);
   screen.printNumber(static_cast<std::uint16_t>(state.sortColumn));
   screen.newLine();
-  // An earlier wrk.wrk sorts the work file this run has replaced, and the
+  // An earlier wrk.wrk is the sorted copy of the work file this run has
+  // replaced, and the
   // final phase would refuse it as older than the new one. It gives its name
   // up rather than being replaced, so that nothing waits for its blocks to be
   // freed: they are freed after the run, like the pages the run replaces (and
@@ -46,7 +47,6 @@ PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
   screen.printText(kSorting);
   screen.printLine(commandLineText(command));
   const CommandResult result = run(command);
-  state.lastError = result.startError;
   if (result.succeeded()) {
     if (!closeIntoPlace(state, state.outputFile)) {
       return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName,

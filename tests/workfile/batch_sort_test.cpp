@@ -1,5 +1,6 @@
 #include "workfile/batch_sort.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,4 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
                                     1,
                                     {}}),
     [](const auto& info) { return info.param.name; });
+
+// A wrk.wrk that cannot be replaced (a folder has the name) stops the run
+// before sort is started, naming the file.
+TEST_F(InTempDir, BatchSortStopsWhenWrkWrkCannotTakeAFile) {
+  ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
+  TestRun run;
+  run.ctx.state.sortColumn = 28;
+  bool started = false;
+  PhaseResult end = runBatchSort(run.ctx, [&started](const Command&) {
+    started = true;
+    return CommandResult{};
+  });
+  EXPECT_FALSE(started);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(exitStatus(*end), 1);
+  EXPECT_EQ(screenRows(run.screen.grid())[1],
+            std::string("Could not create wrk.wrk: ") + std::strerror(EISDIR));
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"wrk.wrk", "<folder>"}}));
+}
 }  // namespace
