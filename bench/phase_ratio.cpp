@@ -275,7 +275,23 @@ class WholeRuns {
   }
 
  private:
+  // The process that frees what a rerun replaced outlives the program: the
+  // next timed run starts when it is gone, so that none pays for another's.
+  static void waitForFreeing() {
+    for (int tries = 0; tries < 6000; ++tries) {
+      bool freeing = false;
+      for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "quorvel-free") freeing = true;
+      }
+      if (!freeing) return;
+      ::usleep(10'000);
+    }
+  }
+
   bool runIn(const fs::path& folder, double* elapsed) {
+    waitForFreeing();
     fs::create_directories(folder);
     if (!fs::exists(folder / "quorvel.htl")) {
       fs::create_hard_link(base_ / "data.htl", folder / "quorvel.htl");
