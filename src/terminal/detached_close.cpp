@@ -70,7 +70,6 @@ void closeInDetachedProcess(std::vector<int> fds) noexcept {
   if (fds.empty()) return;
   std::sort(fds.begin(), fds.end());
   int ready[2];
-  int go[2];
   bool reserved = true;
   try {
     fds.reserve(fds.size() + 2);  // no allocation after the fork
@@ -78,6 +77,7 @@ void closeInDetachedProcess(std::vector<int> fds) noexcept {
     reserved = false;
   }
   if (reserved && ::pipe2(ready, O_CLOEXEC) == 0) {
+    int go[2];
     if (::pipe2(go, O_CLOEXEC) == 0) {
       // No handler of the run's may run in a child.
       sigset_t all;
