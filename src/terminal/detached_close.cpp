@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,30 +26,49 @@ void waitForEnd(int pipe) noexcept {
   } while (n > 0 || (n < 0 && errno == EINTR));
 }
 
-// Closes every descriptor except those in sorted, which is in ascending order.
-void closeAllBut(const std::vector<int>& sorted) noexcept {
+// Closes descriptors from to last, with one call where the kernel has it
+// (older kernels and some sandboxes refuse it: then one by one).
+void closeRange(unsigned from, unsigned last, unsigned limit) noexcept {
+  if (from > last) return;
+  if (::close_range(from, last, 0) == 0) return;
+  for (unsigned fd = from; fd <= last && fd < limit; ++fd) ::close(static_cast<int>(fd));
+}
+
+// Closes every descriptor except those in sorted, which is in ascending
+// order; limit is one past the highest descriptor there can be.
+void closeAllBut(const std::vector<int>& sorted, unsigned limit) noexcept {
   unsigned from = 0;
   for (int fd : sorted) {
     auto keep = static_cast<unsigned>(fd);
-    if (keep > from) ::close_range(from, keep - 1, 0);
+    if (keep > from) closeRange(from, keep - 1, limit);
     from = keep + 1;
   }
-  ::close_range(from, ~0U, 0);
+  closeRange(from, ~0U, limit);
 }
 
-// In the grandchild, which starts with every signal blocked: only
-// async-signal-safe calls, for the parent may have had threads when it forked.
+// One past the highest descriptor this process can have.
+unsigned descriptorLimit() noexcept {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > (1U << 20)) {
+    return 1U << 20;
+  }
+  return static_cast<unsigned>(limit.rlim_cur);
+}
+
+// In the grandchild, which starts with every signal blocked: only calls that
+// are safe after a fork, and none that allocates.
 // Closing ready, the last write end of that pipe, tells the parent that
 // nothing of the run is held here any more but fds (not the folder lock, not
 // the terminal, not the folder); the end of go tells it that the parent has
 // closed its copies of fds, so that the closes here are the last, and free.
-[[noreturn]] void closeAndExit(std::vector<int>& fds, int ready, int go) noexcept {
+[[noreturn]] void closeAndExit(std::vector<int>& fds, int ready, int go, unsigned limit) noexcept {
   // Out of the terminal's session, and out of the folder, which may be
   // removed or unmounted at once.
   ::setsid();
   [[maybe_unused]] int ignored = ::chdir("/");
   for (int end : {ready, go}) fds.insert(std::upper_bound(fds.begin(), fds.end(), end), end);
-  closeAllBut(fds);
+  closeAllBut(fds, limit);
   ::close(ready);
   struct sigaction defaults {};
   defaults.sa_handler = SIG_DFL;
@@ -79,6 +99,7 @@ void closeInDetachedProcess(std::vector<int> fds) noexcept {
   if (reserved && ::pipe2(ready, O_CLOEXEC) == 0) {
     int go[2];
     if (::pipe2(go, O_CLOEXEC) == 0) {
+      const unsigned limit = descriptorLimit();
       // No handler of the run's may run in a child.
       sigset_t all;
       sigset_t before;
@@ -91,7 +112,7 @@ void closeInDetachedProcess(std::vector<int> fds) noexcept {
         ::close(ready[0]);
         ::close(go[1]);
         if (::fork() != 0) ::_exit(0);  // whether the grandchild started or not
-        closeAndExit(fds, ready[1], go[0]);
+        closeAndExit(fds, ready[1], go[0], limit);
       }
       ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
       ::close(ready[1]);

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Closes fds in a detached process (its own session, no other descriptor,
-// the root folder as its working folder, default signal actions), and closes this process's copies.
-// Where no such process can start they are closed here. Call it with no other thread running;
+// the root folder as its working folder, default signal actions), after this
+// process has closed its copies. Where no such process can start they are
+// closed here. Call it with no other thread running (its child forks again);
 // nothing the descriptors refer to is written.
 void closeInDetachedProcess(std::vector<int> fds) noexcept;
