@@ -81,11 +81,15 @@ CommandResult runCommand(const Command& command) {
   // posix_spawnp is fork and exec in one call, and reports a failed exec as
   // its own result.
   posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  if (command.output >= 0) posix_spawn_file_actions_adddup2(&files, command.output, STDOUT_FILENO);
+  int error = posix_spawn_file_actions_init(&files);
+  if (error == 0 && command.output >= 0) {
+    error = posix_spawn_file_actions_adddup2(&files, command.output, STDOUT_FILENO);
+  }
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
+  if (error == 0) {
+    error = posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+  }
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     result.startError = error;

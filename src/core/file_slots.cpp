@@ -324,7 +324,8 @@ bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
     state.lastError = 0;
     return true;
   }
-  if (slot.writeError == 0 && earlier == EarlierFile::kHeld) state.earlierFiles.hold(slot.name);
+  // Where names cannot be exchanged, the earlier file is held as kHeld does.
+  if (slot.writeError == 0 && earlier != EarlierFile::kFreedNow) state.earlierFiles.hold(slot.name);
   if (slot.writeError == 0 && ::rename(slot.tempName.c_str(), slot.name.c_str()) != 0) {
     slot.writeError = errno;
   }

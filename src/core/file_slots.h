@@ -75,7 +75,7 @@ void closeFile(RunState& state, FileSlot& slot);
 enum class EarlierFile {
   kFreedNow,  // by the rename, before the call returns
   // Swapped with the new file where the file system can, and removed by
-  // state.earlierFiles on a thread of its own.
+  // state.earlierFiles on a thread of its own; elsewhere held, as kHeld.
   kFreedLater,
   // Held open by state.earlierFiles while the new file takes its name, and
   // freed when they are closed: at the run's end, or after it.

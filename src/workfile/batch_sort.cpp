@@ -30,11 +30,10 @@ PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
   screen.printNumber(static_cast<std::uint16_t>(state.sortColumn));
   screen.newLine();
   // An earlier wrk.wrk is the sorted copy of the work file this run has
-  // replaced, and the
-  // final phase would refuse it as older than the new one. It gives its name
-  // up rather than being replaced, so that nothing waits for its blocks to be
-  // freed: they are freed after the run, like the pages the run replaces (and
-  // a hard-linked copy keeps its bytes).
+  // replaced, which the final phase would refuse as older than the new one.
+  // It gives its name up rather than being replaced, so that nothing waits
+  // for its blocks to be freed: they are freed after the run, like the pages
+  // the run replaces (and a hard-linked copy keeps its bytes).
   giveUpName(state, kSortOutputName);
   // sort writes to a file of ours rather than opening wrk.wrk itself: it
   // would truncate it, which makes the file system write the whole file out

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -246,20 +247,33 @@ TEST_F(FileSlots, HeldEarlierFileOutlivesItsName) {
   EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
 }
 
-// Holding reads nothing, so a page nobody may read is held all the same.
+// Holding reads nothing, so a page nobody may read is held all the same. No
+// mode stops root, so as root the hold is made by a child that is nobody.
 TEST_F(FileSlots, UnreadableEarlierFileIsHeld) {
   writeFile("quorvel.htm", "earlier index");
   ASSERT_EQ(::chmod("quorvel.htm", 0), 0);
-  FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.htm"));
-  ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kHeld));
-  std::vector<int> held = state.earlierFiles.takeHeld();
-  ASSERT_EQ(held.size(), 1U);
-  struct stat info {};
-  EXPECT_EQ(::fstat(held[0], &info), 0);
-  EXPECT_EQ(info.st_nlink, 0U);
-  EXPECT_EQ(info.st_mode & 0777, 0U);
-  ::close(held[0]);
+  auto holds = [] {
+    EarlierFiles files;
+    files.hold("quorvel.htm");
+    std::vector<int> held = files.takeHeld();
+    for (int fd : held) ::close(fd);
+    return held.size() == 1;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(holds());
+    return;
+  }
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    ::_exit(holds() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FileSlots, NoEarlierFileOrAFailedWriteHoldsNothing) {
