@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "driver/usage_errors.h"
 #include "driver/version.h"
 
 namespace {
@@ -38,7 +42,7 @@ struct BatchFlags {
   bool compress = false;
   bool noCompress = false;
   std::string target;
-  std::uint16_t bottom = 0;
+  std::string bottom;
 };
 
 SettingsOverrides overridesFrom(const CLI::App& app, const BatchFlags& flags) {
@@ -47,8 +51,102 @@ SettingsOverrides overridesFrom(const CLI::App& app, const BatchFlags& flags) {
   if (app.count("--bar") > 0) overrides.fullBar = flags.bar == "full";
   if (flags.compress || flags.noCompress) overrides.compress = flags.compress;
   if (app.count("--target") > 0) overrides.target = flags.target;
-  if (app.count("--bottom") > 0) overrides.bottomSelector = flags.bottom;
+  if (app.count("--bottom") > 0) {
+    overrides.bottomSelector = static_cast<std::uint16_t>(std::stoi(flags.bottom));
+  }
   return overrides;
+}
+
+// Every long option, for the answer to a mistyped one.
+std::vector<std::string> optionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// The value option given last without its value ("--import" at the end, or
+// "--bottom=").
+std::string optionMissingItsValue(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = argc - 1; i > 0; --i) {
+    std::string_view arg = argv[i];
+    std::string_view name = arg.substr(0, arg.find('='));
+    const CLI::Option* option =
+        name.starts_with("--") ? app.get_option_no_throw(std::string(name)) : nullptr;
+    if (option != nullptr && option->get_type_size() > 0 && (i == argc - 1 || arg.ends_with('='))) {
+      return std::string(name);
+    }
+  }
+  return {};
+}
+
+bool isNumberIn(const std::string& text, int lowest, int highest) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  int value = std::stoi(text);
+  return value >= lowest && value <= highest;
+}
+
+// What is wrong with a command line the library took, first thing first;
+// empty when nothing is.
+std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
+  std::vector<std::string> names = optionNames(app);
+  std::vector<std::string_view> known(names.begin(), names.end());
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--") continue;
+    if (extra.starts_with("-")) {
+      return unknownOptionMessage(extra.substr(0, extra.find('=')), known);
+    }
+    return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
+  }
+  for (const char* name : {"--import", "--bar", "--target", "--bottom"}) {
+    if (app.count(name) > 1) return std::string(name) + " is given more than once";
+  }
+  // A value option followed by another option took that option as its value.
+  for (const char* name : {"--import", "--bar", "--bottom"}) {
+    if (app.count(name) == 0) continue;
+    const std::string value = app.get_option(name)->as<std::string>();
+    if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
+      return std::string(name) + " needs a value: " + app.get_option(name)->get_option_text();
+    }
+  }
+  const bool import = app.count("--import") > 0;
+  const bool batch = app.count("--batch") > 0;
+  if (import && batch) return "--import and --batch cannot be used together";
+  if (app.count("--keep-script-links") > 0 && !import) {
+    return "--keep-script-links is for --import";
+  }
+  for (const char* name : {"--letter-pages", "--large-file", "--bar", "--compress", "--no-compress",
+                           "--target", "--bottom"}) {
+    if (app.count(name) > 0 && !batch) {
+      return std::string(name) + " is for a batch run: add --batch";
+    }
+  }
+  if (flags.letterPages && flags.largeFile) {
+    return "--letter-pages and --large-file cannot be used together";
+  }
+  if (flags.compress && flags.noCompress) {
+    return "--compress and --no-compress cannot be used together";
+  }
+  if (app.count("--bar") > 0 && flags.bar != "as-is" && flags.bar != "full") {
+    return "--bar takes as-is or full, not " + flags.bar;
+  }
+  if (app.count("--target") > 0 && !isLinkTarget(flags.target)) {
+    return "--target takes at most 16 characters, none a blank or a control character, not " +
+           quoted(flags.target);
+  }
+  if (app.count("--bottom") > 0 &&
+      !isNumberIn(flags.bottom, kLowestBottomSelector, kHighestBottomSelector)) {
+    return "--bottom takes a number from 10 to 999, not " + flags.bottom;
+  }
+  return {};
 }
 }  // namespace
 
@@ -59,77 +157,67 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("quorvel ") + kQuorvelVersion,
                        "Print the version and exit");
+  // Unknown words, values and combinations are judged below, in the
+  // program's own words, not the library's.
+  app.allow_extras();
 
   std::string importFile;
   bool keepScriptLinks = false;
   bool batch = false;
   BatchFlags flags;
 
-  CLI::Option* import =
-      app.add_option("--import", importFile, "Print a data file made from the links of FILE")
-          ->option_text("FILE")
-          ->group(kImportGroup);
+  auto valueOption = [&](const char* name, std::string& value, const char* help,
+                         const char* valueName, const char* group) {
+    return app.add_option(name, value, help)
+        ->option_text(valueName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group(group);
+  };
+  valueOption("--import", importFile, "Print a data file made from the links of FILE", "FILE",
+              kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,
                "Keep javascript:, vbscript: and data: links")
-      ->needs(import)
       ->group(kImportGroup);
 
-  CLI::Option* batchFlag =
-      app.add_flag("--batch", batch, "The whole run without a terminal (scripts, cron)")
-          ->excludes(import)
-          ->group(kBatchGroup);
-  CLI::Option* letterPages =
-      app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
-          ->needs(batchFlag)
-          ->group(kBatchGroup);
-  app.add_flag("--large-file", flags.largeFile, "One large file: quorvel.htm")
-      ->needs(batchFlag)
-      ->excludes(letterPages)
+  app.add_flag("--batch", batch, "The whole run without a terminal (scripts, cron)")
       ->group(kBatchGroup);
-  app.add_option("--bar", flags.bar, "Letter bar: letters with entries, or all 26")
-      ->option_text("as-is|full")
-      ->check(CLI::IsMember({"as-is", "full"}))
-      ->needs(batchFlag)
+  app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
       ->group(kBatchGroup);
-  CLI::Option* compress =
-      app.add_flag("--compress", flags.compress, "Entry lines without their line ends")
-          ->needs(batchFlag)
-          ->group(kBatchGroup);
-  app.add_flag("--no-compress", flags.noCompress, "Entry lines whole")
-      ->needs(batchFlag)
-      ->excludes(compress)
+  app.add_flag("--large-file", flags.largeFile, "One large file: quorvel.htm")->group(kBatchGroup);
+  valueOption("--bar", flags.bar, "Letter bar: letters with entries, or all 26", "as-is|full",
+              kBatchGroup);
+  app.add_flag("--compress", flags.compress, "Entry lines without their line ends")
       ->group(kBatchGroup);
-  app.add_option("--target", flags.target, "Link target, up to 16 characters 21h-FFh; \"\": none")
-      ->option_text("NAME")
-      ->check(CLI::Validator(
-          [](const std::string& name) {
-            return isLinkTarget(name) ? std::string()
-                                      : std::string(
-                                            "a link target is at most 16 characters, "
-                                            "none a blank or a control character");
-          },
-          "", "link target"))
-      ->needs(batchFlag)
-      ->group(kBatchGroup);
-  app.add_option("--bottom", flags.bottom, "Bottom bar on pages of over 2N entries (10-999)")
-      ->option_text("N")
-      ->check(CLI::Range(kLowestBottomSelector, kHighestBottomSelector))
-      ->needs(batchFlag)
-      ->group(kBatchGroup);
+  app.add_flag("--no-compress", flags.noCompress, "Entry lines whole")->group(kBatchGroup);
+  valueOption("--target", flags.target, "Link target, up to 16 characters 21h-FFh; \"\": none",
+              "NAME", kBatchGroup);
+  valueOption("--bottom", flags.bottom, "Bottom bar on pages of over 2N entries (10-999)", "N",
+              kBatchGroup);
+
   CommandLine command;
+  auto usageError = [&](const std::string& message) {
+    err << "quorvel: " << message << "\nRun 'quorvel --help' for the options.\n";
+    command.action = CommandLine::Action::kExit;
+    command.exitStatus = kUsageErrorStatus;
+    return command;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    command.action = CommandLine::Action::kExit;
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      command.action = CommandLine::Action::kExit;
       command.exitStatus = app.exit(error, out, err);
       return command;
     }
-    err << "quorvel: " << error.what() << "\nRun 'quorvel --help' for the options.\n";
-    command.exitStatus = kUsageErrorStatus;
-    return command;
+    if (std::string missing = optionMissingItsValue(app, argc, argv); !missing.empty()) {
+      return usageError(missing + " needs a value: " + app.get_option(missing)->get_option_text());
+    }
+    return usageError(error.what());
   }
-  if (import->count() > 0) {
+  if (std::string problem = usageProblem(app, flags); !problem.empty()) {
+    return usageError(problem);
+  }
+  if (app.count("--import") > 0) {
     command.action = CommandLine::Action::kImport;
     command.importFile = importFile;
     command.keepScriptLinks = keepScriptLinks;

@@ -112,6 +112,62 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TargetWithABlank", {"--batch", "--target", "a b"}, "--target"}),
     [](const auto& info) { return info.param.name; });
 
+struct WordingCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string firstLine;  // the whole first line of standard error
+};
+
+class UsageWording : public ::testing::TestWithParam<WordingCase> {};
+
+// The program's own words, never the argument library's.
+TEST_P(UsageWording, IsTheProgramsOwn) {
+  Parsed p = parse(GetParam().args);
+  EXPECT_EQ(p.command.exitStatus, 2);
+  EXPECT_EQ(p.err.substr(0, p.err.find('\n')), GetParam().firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, UsageWording,
+    ::testing::Values(
+        WordingCase{
+            "Swapped", {"--bacth"}, "quorvel: unknown option --bacth; did you mean --batch?"},
+        WordingCase{"CutShort",
+                    {"--letter"},
+                    "quorvel: unknown option --letter; did you mean --letter-pages?"},
+        WordingCase{
+            "LetterDropped",
+            {"--import", "b.html", "--keep-script-link"},
+            "quorvel: unknown option --keep-script-link; did you mean --keep-script-links?"},
+        WordingCase{"WithAValue",
+                    {"--batch", "--botom=20"},
+                    "quorvel: unknown option --botom; did you mean --bottom?"},
+        WordingCase{"NothingNear", {"--frobnicate"}, "quorvel: unknown option --frobnicate"},
+        WordingCase{"BottomNotANumber",
+                    {"--batch", "--bottom", "abc"},
+                    "quorvel: --bottom takes a number from 10 to 999, not abc"},
+        WordingCase{"BottomOutOfRange",
+                    {"--batch", "--bottom", "1000"},
+                    "quorvel: --bottom takes a number from 10 to 999, not 1000"},
+        WordingCase{"GivenTwice",
+                    {"--import", "a.html", "--import", "b.html"},
+                    "quorvel: --import is given more than once"},
+        WordingCase{"ValueMissingAtTheEnd", {"--import"}, "quorvel: --import needs a value: FILE"},
+        WordingCase{"ValueMissingBeforeAnOption",
+                    {"--batch", "--bar", "--compress"},
+                    "quorvel: --bar needs a value: as-is|full"},
+        WordingCase{"FlagWithoutBatch",
+                    {"--large-file"},
+                    "quorvel: --large-file is for a batch run: add --batch"},
+        WordingCase{"BothFileTypes",
+                    {"--batch", "--letter-pages", "--large-file"},
+                    "quorvel: --letter-pages and --large-file cannot be used together"},
+        WordingCase{
+            "StrayWord",
+            {"quorvel.htl"},
+            "quorvel: unexpected argument quorvel.htl (quorvel reads quorvel.htl by itself)"}),
+    [](const auto& info) { return info.param.name; });
+
 const std::vector<std::string> kEveryFlag = {
     "--help",       "--version", "--import",   "--keep-script-links", "--batch",  "--letter-pages",
     "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom"};
