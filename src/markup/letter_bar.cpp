@@ -12,6 +12,33 @@ std::array<char, N> copyOf(std::string_view fragment) {
   return bytes;
 }
 
+// A target is typed by the user or read from quorvel.cfg: the characters
+// that would end the attribute or begin markup go out as references, so no
+// target can break the page.
+constexpr std::size_t kLongestEscape = 6;  // &quot;
+
+std::size_t escapeInto(char c, char* into) {
+  std::string_view text;
+  switch (c) {
+    case '"':
+      text = "&quot;";
+      break;
+    case '&':
+      text = "&amp;";
+      break;
+    case '<':
+      text = "&lt;";
+      break;
+    case '>':
+      text = "&gt;";
+      break;
+    default:
+      *into = c;
+      return 1;
+  }
+  return text.copy(into, text.size());
+}
+
 void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& out) {
   using namespace fragments;
   if (letter == pageLetter) {
@@ -29,10 +56,11 @@ void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& 
   }
   out.write({link.data(), kTargetLinkOpen.size()});
   // The attribute and the target text go out in one write.
-  std::array<char, kTargetAttribute.size() + kLinkTargetPlaces> attribute{};
+  std::array<char, kTargetAttribute.size() + kLinkTargetPlaces * kLongestEscape> attribute{};
   kTargetAttribute.copy(attribute.data(), kTargetAttribute.size());
-  settings.target().copy(attribute.data() + kTargetAttribute.size(), kLinkTargetPlaces);
-  out.write({attribute.data(), kTargetAttribute.size() + settings.target().size()});
+  std::size_t length = kTargetAttribute.size();
+  for (char c : settings.target()) length += escapeInto(c, attribute.data() + length);
+  out.write({attribute.data(), length});
   auto close = copyOf<kTargetLinkClose.size()>(kTargetLinkClose);
   close[kTargetLinkCloseUpper] = letter;
   out.write({close.data(), close.size()});

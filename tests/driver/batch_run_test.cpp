@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"Target",
                  {.target = "_top"},
                  [] { EXPECT_TRUE(holds("B.htm", "<a href=\"c.htm\" target=\"_top\">")); }},
+        FlagCase{"TargetThatWouldBreakThePage",
+                 {.target = "\"><b>x</b>"},
+                 [] {
+                   EXPECT_TRUE(holds(
+                       "B.htm", "<a href=\"c.htm\" target=\"&quot;&gt;&lt;b&gt;x&lt;/b&gt;\">"));
+                   EXPECT_FALSE(holds("B.htm", "<b>x</b>"));
+                 }},
         FlagCase{"NoTarget",
                  {.target = ""},
                  [] {

@@ -56,10 +56,33 @@ TEST(LetterBar, FullWithTarget) {
   EXPECT_TRUE(text.ends_with("<a href=\"z.htm\" target=\"main\">Z</a>/"));
 }
 
-TEST(LetterBar, SixteenCharacterTargetGives48ByteEntriesWrittenAsStored) {
-  std::string text = bar(barSettings(0, "a\"b<c>&ddddddddd"), tallyOf("B"), 'A');
-  EXPECT_EQ(text, "<a href=\"b.htm\" target=\"a\"b<c>&ddddddddd\">B</a>/");
+TEST(LetterBar, SixteenCharacterTargetGives48ByteEntries) {
+  std::string text = bar(barSettings(0, "_top.frame-16chr"), tallyOf("B"), 'A');
+  EXPECT_EQ(text, "<a href=\"b.htm\" target=\"_top.frame-16chr\">B</a>/");
   EXPECT_EQ(text.size(), 48U);
+}
+
+// A target typed, given as a flag or read from a planted quorvel.cfg cannot
+// end its attribute or begin markup.
+TEST(LetterBar, TargetCharactersThatWouldBreakThePageAreEscaped) {
+  struct Case {
+    std::string_view target;
+    std::string_view written;
+  };
+  constexpr Case kCases[] = {
+      {"\"><b>x</b>", "&quot;&gt;&lt;b&gt;x&lt;/b&gt;"},
+      {"a&b", "a&amp;b"},
+      {"&amp;", "&amp;amp;"},
+      {"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
+       std::string_view("&quot;&quot;&quot;&quot;&quot;&quot;&quot;&quot;"
+                        "&quot;&quot;&quot;&quot;&quot;&quot;&quot;&quot;")},
+      {"main", "main"},
+  };
+  for (const Case& c : kCases) {
+    std::string text = bar(barSettings(0, c.target), tallyOf("B"), 'A');
+    EXPECT_EQ(text, "<a href=\"b.htm\" target=\"" + std::string(c.written) + "\">B</a>/")
+        << c.target;
+  }
 }
 
 TEST(LetterBar, WhatIsLeftOut) {
