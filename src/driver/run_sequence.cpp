@@ -1,5 +1,6 @@
 #include "driver/run_sequence.h"
 
+#include "core/leftover_files.h"
 #include "index/final_phase.h"
 #include "options/option_screen.h"
 #include "options/settings_file.h"
@@ -16,6 +17,9 @@ RunSteps interactiveSteps() {
 }
 
 RunOutcome runQuorvel(RunContext& ctx, const RunSteps& steps) {
+  // The caller holds the folder's lock, so the hidden files of a killed run
+  // are nobody's now: they go before anything is written.
+  removeLeftoverTempFiles();
   if (auto end = loadSettings(ctx)) return *end;
   if (auto end = steps.chooseOptions(ctx)) return *end;
   if (auto end = buildWorkFile(ctx)) return *end;

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -340,3 +342,24 @@ TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   EXPECT_EQ(t.console.cursorAtShell, (CursorPosition{14, 0}));
 }
 }  // namespace
+
+// A killed run (kill -9, a power cut) left its hidden page files behind; the
+// next run, holding the folder, removes them first, whatever it then does.
+TEST_F(RunSequence, LeftoversOfAKilledRunAreRemovedFirst) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string stamp = std::to_string(child) + "-0.tmp";
+  for (int quit = 0; quit < 2; ++quit) {
+    writeFile(".A.htm." + stamp, "page of the killed run");
+    writeFile(".quorvel.wrk." + stamp, "work file of the killed run");
+    writeFile("quorvel.htl", kData);
+    if (quit == 1) {
+      EXPECT_EQ(run({keys::kEscape}), RunOutcome::kQuit);
+    } else {
+      EXPECT_EQ(run({keys::kF3, keys::kF10}), RunOutcome::kCompleted);
+    }
+    EXPECT_EQ(hiddenNames(), std::vector<std::string>{}) << "quit " << quit;
+  }
+}

@@ -1,0 +1,18 @@
+// The hidden temporary files a killed run left in the folder (kill -9, the
+// out-of-memory killer, a power cut), found by their pattern and removed.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Whether name is a temporary file of the program's own pattern,
+// ".<output>.<pid>-<n>.tmp" (the output being one the program writes:
+// quorvel.wrk, quorvel.htm, quorvel.cfg, wrk.wrk, a letter page, in any
+// letter case), and if so which process made it.
+bool isOwnTempName(std::string_view name, long& pid);
+
+// Removes from the current folder every regular file of the user who runs
+// the program whose name is of that pattern and whose process is gone.
+// Only a run that holds the folder's lock may call it: no other run of this
+// folder can then be writing one. Returns how many were removed.
+std::size_t removeLeftoverTempFiles();
