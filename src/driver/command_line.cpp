@@ -61,7 +61,9 @@ SettingsOverrides overridesFrom(const CLI::App& app, const BatchFlags& flags) {
 std::vector<std::string> optionNames(const CLI::App& app) {
   std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    const std::vector<std::string>& longNames = option->get_lnames();
+    std::transform(longNames.begin(), longNames.end(), std::back_inserter(names),
+                   [](const std::string& name) { return "--" + name; });
   }
   return names;
 }

@@ -1,6 +1,7 @@
 #include "markup/letter_bar.h"
 
 #include <array>
+#include <numeric>
 
 #include "markup/fragments.h"
 
@@ -58,8 +59,10 @@ void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& 
   // The attribute and the target text go out in one write.
   std::array<char, kTargetAttribute.size() + kLinkTargetPlaces * kLongestEscape> attribute{};
   kTargetAttribute.copy(attribute.data(), kTargetAttribute.size());
-  std::size_t length = kTargetAttribute.size();
-  for (char c : settings.target()) length += escapeInto(c, attribute.data() + length);
+  const std::string_view target = settings.target();
+  const std::size_t length = std::accumulate(
+      target.begin(), target.end(), kTargetAttribute.size(),
+      [&](std::size_t at, char c) { return at + escapeInto(c, attribute.data() + at); });
   out.write({attribute.data(), length});
   auto close = copyOf<kTargetLinkClose.size()>(kTargetLinkClose);
   close[kTargetLinkCloseUpper] = letter;
