@@ -70,7 +70,6 @@ ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& o
     }
     if (offset == 0 && block[0] != kLess) return ScanStop::kNotDataFile;
     offset += got;
-    scan.bytesRead = offset - range.begin;
     std::uint8_t* bytes = block - carried;
     const std::size_t size = carried + got;
     markBytesAndPairs(bytes, size, kLineFeed, kQuote, kGreater, buffer.ends(), buffer.pairs());

@@ -1,0 +1,17 @@
+// What the two passes over quorvel.htl hand each other and nothing after
+// them needs: the file as pass 1 found it, and the ranges it was cut into.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/file_stamp.h"
+#include "workfile/range_scan.h"
+
+struct ScanState {
+  // quorvel.htl as pass 1 opened it; pass 2 must find it the same.
+  std::optional<FileStamp> dataFileStamp;
+  // The ranges pass 1 scanned on threads of their own, in file order; empty
+  // when it scanned the file as one range. Pass 2 scans the same ranges.
+  std::vector<DataRange> dataRanges;
+};
