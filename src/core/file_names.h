@@ -1,5 +1,4 @@
-// Finding files by name in the current folder, letter case aside, and whether
-// a name can take a new file.
+// Finding a file by name in the current folder, letter case aside, and the names that refuse one.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,4 @@
-// Replacing files in place: a new file is written under a temporary name and
-// takes its real name whole, alone or together with others, so that no
-// ending leaves a cut file under a real name. After each call lastError holds
-// errno, or 0.
+// New files written under temporary names, then put in place whole, alone or together.
 #pragma once
 
 #include <span>
@@ -10,6 +7,9 @@
 
 #include "core/file_slot.h"
 #include "core/run_state.h"
+
+// No ending leaves a cut file under a real name. After each call lastError
+// holds errno, or 0.
 
 // Starts a new file that is to take name: it is written under a temporary
 // name in the same folder and takes name only when put in place, so an earlier

@@ -1,6 +1,4 @@
-// The file services on the run's two slots, in one include: names found
-// letter case aside (file_names.h), reads and writes (slot_io.h), and files
-// replaced in place under temporary names (file_replace.h).
+// The file services in one include: names found, slot reads and writes, files put in place.
 #pragma once
 
 #include "core/file_names.h"

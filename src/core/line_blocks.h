@@ -1,6 +1,4 @@
-// Reading a range of a file in large blocks so that every complete line lies
-// whole in one place: the unfinished line at a block's end is carried in
-// front of the next block.
+// A file range read in large blocks that hold every complete line whole; a cut line carries on.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// The longest line of the data file quorvel.htl: the scan stops on a longer
-// one, and an import makes none longer.
+// The data file's longest line: the scan stops on a longer one, and no import makes one.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,4 @@
-// Reading and writing the file open in a slot: open for reading, read, write
-// through the slot's buffer or at offsets, start the write-out, close. After
-// each call lastError holds errno, or 0.
+// Reads and writes on a slot's file: open to read, read, write, start the write-out, close.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +7,8 @@
 
 #include "core/file_slot.h"
 #include "core/run_state.h"
+
+// After each call lastError holds errno, or 0.
 
 // Opens an existing regular file for reading only.
 bool openFile(RunState& state, FileSlot& slot, std::string_view name);

@@ -1,5 +1,4 @@
-// What the two passes over quorvel.htl hand each other and nothing after
-// them needs: the file as pass 1 found it, and the ranges it was cut into.
+// What pass 1 over quorvel.htl hands pass 2: the file as pass 1 found it, and its ranges.
 #pragma once
 
 #include <optional>
