@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A slot whose open or create failed holds no file, and every operation on it
@@ -24,4 +25,14 @@ struct FileSlot {
   // Bytes written through the file position.
   std::uint64_t written = 0;
   bool isOpen() const { return fd >= 0; }
+  // Empties the slot for the file that is to be opened or created in it.
+  void reset(std::string newName) {
+    fd = -1;
+    name = std::move(newName);
+    tempName.clear();
+    writeError = 0;
+    writeBuffer.clear();
+    writeOutAsWritten = false;
+    written = 0;
+  }
 };

@@ -44,7 +44,8 @@ PhaseResult loadSettings(RunContext& ctx) {
   }
   // Read no more than the largest file that can be valid: the header, then
   // at most as many characters as the header announces (and at most 16).
-  std::span<std::uint8_t> buffer(state.lineBuffer.data(), kLargestFile);
+  std::array<std::uint8_t, kLargestFile> bytes{};
+  std::span<std::uint8_t> buffer(bytes);
   std::size_t have = 0;
   auto fill = [&](std::size_t upTo) {
     while (have < upTo) {

@@ -4,8 +4,9 @@
 #include "workfile/work_file.h"
 
 PhaseResult buildWorkFile(RunContext& ctx) {
-  if (auto end = scanDataFile(ctx)) return end;
+  ScanState scan;
+  if (auto end = surveyDataFile(ctx, scan)) return end;
   if (auto end = startSecondPass(ctx)) return end;
-  if (auto end = scanDataFile(ctx)) return end;
+  if (auto end = writeWorkLines(ctx, scan)) return end;
   return finishWorkFile(ctx);
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "core/byte_text.h"
+#include "core/line_limit.h"
 
 inline constexpr const char* kDataFileName = "quorvel.htl";
-// A line holds at most this many bytes, its LF included.
-inline constexpr std::size_t kLongestDataLine = 950;
+// Its longest line is kLongestDataLine (core/line_limit.h).
 
 namespace data_format {
 inline constexpr std::uint8_t kQuote = 0x22;    // with kGreater after it, ends the link tag

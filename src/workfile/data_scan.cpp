@@ -33,26 +33,30 @@ RunOutcome stopDataFileChanged(RunContext& ctx) {
   return RunOutcome::kDataFileChanged;
 }
 
-// The file open for the pass is the one pass 1 saw, as pass 1 saw it.
-bool heldStill(const RunState& state) {
-  return stampOf(state.inputFile) == state.dataFileStamp;
-}
-
-// Closes the data file at the normal end of a pass; pass 2 must end as it
-// began, and with the sort column that pass 1 found (keyColumn + 1).
-PhaseResult endPass(RunContext& ctx) {
-  RunState& state = ctx.state;
-  const bool changed =
-      state.secondPass && (!heldStill(state) || state.sortColumn != state.keyColumn + 1);
-  closeFile(state, state.inputFile);
-  if (changed) return stopDataFileChanged(ctx);
-  return std::nullopt;
-}
-
 RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
   for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
   return RunOutcome::kCompressed;
+}
+
+// The file open for the pass is the one pass 1 saw, as pass 1 saw it.
+bool heldStill(const RunState& state, const ScanState& scan) {
+  return stampOf(state.inputFile) == scan.dataFileStamp;
+}
+
+// Opens quorvel.htl for a pass, and gives where the pass ends: the size found
+// before the open, at least 1, as the first byte is read whatever the size
+// says. nullopt, with the message printed, when there is no such file.
+std::optional<std::uint64_t> openDataFile(RunContext& ctx) {
+  RunState& state = ctx.state;
+  const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
+  if (!openFile(state, state.inputFile, kDataFileName)) {
+    ctx.screen.beep();
+    ctx.screen.setCursor(kMessageRow, 0);
+    ctx.screen.printLine(data_scan::kNotPresent);
+    return std::nullopt;
+  }
+  return std::max<std::uint64_t>(size, 1);
 }
 
 // Where each range's work lines begin in quorvel.wrk: every entry of n bytes
@@ -69,45 +73,54 @@ std::vector<std::uint64_t> workFileOffsets(const std::vector<DataRange>& ranges,
   return offsets;
 }
 
-// Pass 1 or 2 over [0, end) on the threads the file's size is worth, range by
-// range in file order; one range on the calling thread for a small file.
-std::vector<RangeScan> scanPass(RunState& state, std::uint64_t end) {
-  std::vector<LineRange> ranges;
-  if (!state.secondPass) {
-    unsigned threads = threadsFor(state.parallelism, end);
-    ranges = threads > 1 ? lineRanges(state, state.inputFile, end, threads, kLongestDataLine)
-                         : std::vector<LineRange>{{0, end}};
-  } else if (state.dataRanges.empty()) {
-    ranges = {{0, end}};
-  } else {
-    std::transform(state.dataRanges.begin(), state.dataRanges.end(), std::back_inserter(ranges),
-                   [](const DataRange& range) {
-                     return LineRange{range.begin, range.end};
-                   });
-  }
+// scanRange(state, i) for every range i: one range on the calling thread with
+// the run's own state, several each on a thread with a state of its own.
+template <class ScanRange>
+std::vector<RangeScan> scanRanges(RunState& state, const std::vector<LineRange>& ranges,
+                                  const ScanRange& scanRange) {
   std::vector<RangeScan> scans(ranges.size());
   if (ranges.size() == 1) {
-    if (!state.secondPass) {
-      scans[0] = surveyRange(state, state.inputFile, ranges[0]);
-    } else {
-      OutputBlock out(state, state.outputFile);
-      scans[0] = writeRange(state, state.inputFile, ranges[0], out, state.keyColumn);
-    }
+    scans[0] = scanRange(state, 0);
     return scans;
   }
-  const std::vector<std::uint64_t> offsets =
-      state.secondPass ? workFileOffsets(state.dataRanges, state.keyColumn)
-                       : std::vector<std::uint64_t>{};
   runJobs(static_cast<unsigned>(ranges.size()), [&](unsigned i) {
     RunState own = threadState(state);
-    if (!state.secondPass) {
-      scans[i] = surveyRange(own, own.inputFile, ranges[i]);
-    } else {
-      OutputBlock out(own, own.outputFile, offsets[i]);
-      scans[i] = writeRange(own, own.inputFile, ranges[i], out, state.keyColumn);
-    }
+    scans[i] = scanRange(own, i);
   });
   return scans;
+}
+
+// Takes the ranges' results in file order: the run's sort column is theirs
+// up to the first range that stopped, which is the file's stop, or up to the
+// first that pass 1 counted otherwise (counted: pass 1's ranges, empty in
+// pass 1 itself).
+PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
+                      const std::vector<DataRange>& counted) {
+  RunState& state = ctx.state;
+  state.sortColumn = 0;
+  for (std::size_t i = 0; i < scans.size(); ++i) {
+    const RangeScan& scan = scans[i];
+    state.sortColumn = std::max(state.sortColumn, scan.sortColumn);
+    switch (scan.stop) {
+      case ScanStop::kEnd:
+        break;
+      case ScanStop::kNotDataFile:
+        return stopNotDataFile(ctx);
+      case ScanStop::kCompressed:
+        return stopCompressed(ctx);
+      case ScanStop::kReadError:
+        state.lastError = scan.error;
+        return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, scan.error);
+      case ScanStop::kWriteError:
+        state.outputFile.writeError = scan.error;
+        return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name, scan.error);
+    }
+    if (!counted.empty() && scan.found != counted[i]) {
+      closeFile(state, state.inputFile);
+      return stopDataFileChanged(ctx);
+    }
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -140,58 +153,59 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line) {
   return textAfterPair(line, i);
 }
 
-PhaseResult scanDataFile(RunContext& ctx) {
+PhaseResult surveyDataFile(RunContext& ctx, ScanState& scan) {
   RunState& state = ctx.state;
-  state.fileSize = findFileSize(state, kDataFileName).value_or(0);
-  if (!openFile(state, state.inputFile, kDataFileName)) {
-    ctx.screen.beep();
-    ctx.screen.setCursor(kMessageRow, 0);
-    ctx.screen.printLine(data_scan::kNotPresent);
-    return RunOutcome::kDataFileMissing;
+  const std::optional<std::uint64_t> end = openDataFile(ctx);
+  if (!end) return RunOutcome::kDataFileMissing;
+  scan.dataFileStamp = stampOf(state.inputFile);
+  const unsigned threads = threadsFor(state.parallelism, *end);
+  const std::vector<LineRange> ranges =
+      threads > 1 ? lineRanges(state, state.inputFile, *end, threads, kLongestDataLine)
+                  : std::vector<LineRange>{{0, *end}};
+  const std::vector<RangeScan> scans =
+      scanRanges(state, ranges, [&ranges](RunState& own, std::size_t i) {
+        return surveyRange(own, own.inputFile, ranges[i]);
+      });
+  if (auto stop = takeScans(ctx, scans, {})) return stop;
+  scan.dataRanges.clear();
+  if (scans.size() > 1) {
+    for (const RangeScan& range : scans) scan.dataRanges.push_back(range.found);
   }
-  if (!state.secondPass) {
-    state.dataFileStamp = stampOf(state.inputFile);
-  } else if (!heldStill(state)) {
+  closeFile(state, state.inputFile);
+  return std::nullopt;
+}
+
+PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
+  RunState& state = ctx.state;
+  const std::optional<std::uint64_t> end = openDataFile(ctx);
+  if (!end) return RunOutcome::kDataFileMissing;
+  if (!heldStill(state, scan)) {
     closeFile(state, state.inputFile);
     return stopDataFileChanged(ctx);
   }
-  state.bytesRead = 0;
-  state.sortColumn = 0;
-  // The first byte is read whatever the size says.
-  const std::uint64_t end = std::max<std::uint64_t>(state.fileSize, 1);
-  std::vector<RangeScan> scans = scanPass(state, end);
-  const bool threaded = scans.size() > 1;
-  // The ranges in file order: the first that stopped is the file's stop.
-  for (std::size_t i = 0; i < scans.size(); ++i) {
-    const RangeScan& scan = scans[i];
-    state.bytesRead += scan.bytesRead;
-    state.sortColumn = std::max(state.sortColumn, scan.sortColumn);
-    if (state.secondPass) state.workLinesWritten += scan.found.entries;
-    switch (scan.stop) {
-      case ScanStop::kEnd:
-        break;
-      case ScanStop::kNotDataFile:
-        return stopNotDataFile(ctx);
-      case ScanStop::kCompressed:
-        return stopCompressed(ctx);
-      case ScanStop::kReadError:
-        state.lastError = scan.error;
-        return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, scan.error);
-      case ScanStop::kWriteError:
-        state.outputFile.writeError = scan.error;
-        return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name, scan.error);
+  std::vector<LineRange> ranges;
+  std::transform(scan.dataRanges.begin(), scan.dataRanges.end(), std::back_inserter(ranges),
+                 [](const DataRange& range) {
+                   return LineRange{range.begin, range.end};
+                 });
+  if (ranges.empty()) ranges = {{0, *end}};
+  // On one range the work file is written through its slot; on several, each
+  // range's lines where pass 1's counts put them.
+  const std::vector<std::uint64_t> offsets = workFileOffsets(scan.dataRanges, state.keyColumn);
+  const std::int16_t keyColumn = state.keyColumn;
+  const std::vector<RangeScan> scans = scanRanges(state, ranges, [&](RunState& own, std::size_t i) {
+    if (offsets.empty()) {
+      OutputBlock out(own, own.outputFile);
+      return writeRange(own, own.inputFile, ranges[i], out, keyColumn);
     }
-    // Pass 2 wrote the range where pass 1's count of it put it.
-    if (threaded && state.secondPass && scan.found != state.dataRanges[i]) {
-      closeFile(state, state.inputFile);
-      return stopDataFileChanged(ctx);
-    }
-  }
-  if (!state.secondPass) {
-    state.dataRanges.clear();
-    if (threaded) {
-      for (const RangeScan& scan : scans) state.dataRanges.push_back(scan.found);
-    }
-  }
-  return endPass(ctx);
+    OutputBlock out(own, own.outputFile, offsets[i]);
+    return writeRange(own, own.inputFile, ranges[i], out, keyColumn);
+  });
+  if (auto stop = takeScans(ctx, scans, scan.dataRanges)) return stop;
+  for (const RangeScan& range : scans) state.workLinesWritten += range.found.entries;
+  // It must end as it began, and with the sort column that pass 1 found.
+  const bool changed = !heldStill(state, scan) || keyColumnOf(state.sortColumn) != keyColumn;
+  closeFile(state, state.inputFile);
+  if (changed) return stopDataFileChanged(ctx);
+  return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 #include "workfile/data_format.h"
+#include "workfile/scan_state.h"
 
 namespace data_scan {
 // The scan reads the data file in blocks of this size; a line that straddles
@@ -39,8 +40,13 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line);
 // tags that follow directly.
 std::optional<std::size_t> textAfterPair(std::span<const std::uint8_t> line, std::size_t pair);
 
-// One pass over quorvel.htl, pass 1 or 2 by secondPass. nullopt: the pass
-// ended normally; otherwise the message is printed and the run ends. Pass 1
-// records the file's stamp; pass 2 stops, and discards the work file, when it
-// finds another stamp at its open or its end or ends with another sort column.
-PhaseResult scanDataFile(RunContext& ctx);
+// The two passes over quorvel.htl. nullopt: the pass ended normally;
+// otherwise the message is printed and the run ends.
+// Pass 1 finds the sort column (state.sortColumn) and records in scan the
+// file's stamp and the ranges it scanned on threads.
+PhaseResult surveyDataFile(RunContext& ctx, ScanState& scan);
+// Pass 2 writes every entry's work line into the work file startSecondPass
+// created. It stops, and discards the work file, when it finds another stamp
+// at its open or its end, a range that pass 1 counted otherwise, or another
+// sort column at its end.
+PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan);

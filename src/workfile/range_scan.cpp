@@ -1,11 +1,10 @@
 #include "workfile/range_scan.h"
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "core/byte_marks.h"
 #include "core/file_slots.h"
+#include "core/line_blocks.h"
 #include "workfile/data_scan.h"
 #include "workfile/work_file.h"
 
@@ -18,23 +17,20 @@ using data_scan::kReadBlock;
 constexpr std::size_t kCarryRoom = 1024;
 static_assert(kCarryRoom >= kLongestDataLine && kCarryRoom % kMarkChunk == 0);
 
-// A read block with the carried line in front of it, and the marks of both:
-// line ends and `">` pairs.
-class ScanBuffer {
+// The marks of a read block with the carried line in front of it: line ends
+// and `">` pairs.
+class ScanMarks {
  public:
   static constexpr std::size_t kBytes = kCarryRoom + kReadBlock;
 
-  ScanBuffer()
-      : bytes_(std::make_unique<std::uint8_t[]>(kBytes + kMarkSlack)),
-        ends_(std::make_unique_for_overwrite<MarkWord[]>(markWords(kBytes))),
+  ScanMarks()
+      : ends_(std::make_unique_for_overwrite<MarkWord[]>(markWords(kBytes))),
         pairs_(std::make_unique_for_overwrite<MarkWord[]>(markWords(kBytes))) {}
 
-  std::uint8_t* block() { return bytes_.get() + kCarryRoom; }
   MarkWord* ends() { return ends_.get(); }
   MarkWord* pairs() { return pairs_.get(); }
 
  private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
   std::unique_ptr<MarkWord[]> ends_;
   std::unique_ptr<MarkWord[]> pairs_;
 };
@@ -55,31 +51,25 @@ std::optional<std::size_t> textStartFrom(std::span<const std::uint8_t> line, std
 template <class OnEntry>
 ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& onEntry,
                    RangeScan& scan) {
-  ScanBuffer buffer;
-  std::uint8_t* const block = buffer.block();
-  std::size_t carried = 0;
-  std::uint64_t offset = range.begin;
-  while (offset < range.end) {
-    std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, range.end - offset));
-    std::size_t got = readBytesAt(state, slot, offset, std::span(block, want));
-    if (got == 0) {
+  LineBlocks blocks(range, kReadBlock, kCarryRoom);
+  ScanMarks marks;
+  while (!blocks.done()) {
+    const std::uint64_t offset = blocks.offset();
+    if (blocks.read(state, slot) == 0) {
       if (state.lastError != 0) return ScanStop::kReadError;
       if (offset == 0) return ScanStop::kNotDataFile;  // an empty file
       break;  // the file became shorter than its size: it ends here
     }
-    if (offset == 0 && block[0] != kLess) return ScanStop::kNotDataFile;
-    offset += got;
-    scan.bytesRead = offset - range.begin;
-    std::uint8_t* bytes = block - carried;
-    const std::size_t size = carried + got;
-    markBytesAndPairs(bytes, size, kLineFeed, kQuote, kGreater, buffer.ends(), buffer.pairs());
+    if (offset == 0 && blocks.block()[0] != kLess) return ScanStop::kNotDataFile;
+    std::uint8_t* const bytes = blocks.bytes();
+    const std::size_t size = blocks.size();
+    markBytesAndPairs(bytes, size, kLineFeed, kQuote, kGreater, marks.ends(), marks.pairs());
     std::size_t start = 0;
     for (;;) {
-      std::size_t lf = nextMark(buffer.ends(), start, size);
+      std::size_t lf = nextMark(marks.ends(), start, size);
       if (lf == size) break;
       if (lf - start >= kLongestDataLine) return ScanStop::kCompressed;
-      std::size_t pair = nextMark(buffer.pairs(), start, lf);
+      std::size_t pair = nextMark(marks.pairs(), start, lf);
       if (pair != lf) {
         std::span<const std::uint8_t> line(bytes + start, lf + 1 - start);
         std::optional<std::size_t> textStart = textStartFrom(line, pair - start);
@@ -96,9 +86,8 @@ ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& o
       }
       start = lf + 1;
     }
-    carried = size - start;
-    if (carried >= kLongestDataLine) return ScanStop::kCompressed;
-    std::memmove(block - carried, bytes + start, carried);
+    if (size - start >= kLongestDataLine) return ScanStop::kCompressed;
+    blocks.carry(start);
   }
   return ScanStop::kEnd;  // an unfinished last line is dropped
 }

@@ -10,13 +10,26 @@
 #include "core/output_block.h"
 #include "core/run_state.h"
 
+// What pass 1 found in one line-aligned range of quorvel.htl, from which pass
+// 2 knows where in quorvel.wrk that range's lines go: each entry of n bytes
+// with text start t becomes a work line of n + keyColumn - t bytes.
+struct DataRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint64_t entries = 0;
+  std::uint64_t entryBytes = 0;    // the entry lines, line ends included
+  std::uint64_t textStartSum = 0;  // their text starts added up
+  bool operator==(const DataRange&) const = default;
+};
+
+// Why a range's scan ended; kCompressed: a line longer than kLongestDataLine.
 enum class ScanStop { kEnd, kNotDataFile, kCompressed, kReadError, kWriteError };
 
 struct RangeScan {
   ScanStop stop = ScanStop::kEnd;
   int error = 0;  // errno of a read or write stop
+  // The range's sort column, counted from 1: its largest text start plus one.
   std::int16_t sortColumn = 0;
-  std::uint64_t bytesRead = 0;
   DataRange found;  // the range and its entries
 };
 
@@ -24,6 +37,7 @@ struct RangeScan {
 // also tests the file's first byte.
 RangeScan surveyRange(RunState& state, FileSlot& data, LineRange range);
 
-// Pass 2: the same, and every entry's work line appended to out.
+// Pass 2: the same, and every entry's work line appended to out, its key
+// byte at keyColumn (an offset, counted from 0).
 RangeScan writeRange(RunState& state, FileSlot& data, LineRange range, OutputBlock& out,
                      std::int16_t keyColumn);

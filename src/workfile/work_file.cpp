@@ -9,10 +9,8 @@
 
 PhaseResult startSecondPass(RunContext& ctx) {
   RunState& state = ctx.state;
-  state.secondPass = true;
-  state.keyColumn = static_cast<std::int16_t>(state.sortColumn - 1);
-  state.bytesRead = 0;
-  state.fileSize = 0;
+  state.keyColumn = keyColumnOf(state.sortColumn);
+  // Pass 2 finds it again, and must find the same.
   state.sortColumn = 0;
   // Exactly this name, never a case variant: the user's sort command names it.
   if (!createExactFile(state, state.outputFile, kWorkFileName)) {

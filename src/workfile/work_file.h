@@ -16,12 +16,13 @@
 inline constexpr const char* kWorkFileName = "quorvel.wrk";
 inline constexpr std::string_view kWorkFileCreated = "Created QUORVEL.WRK.";
 
-// Ends pass 1: fixes keyColumn, clears the scan's counters, creates the work file.
+// Ends pass 1: fixes keyColumn from the sort column and creates the work file.
 PhaseResult startSecondPass(RunContext& ctx);
 
 // Appends one entry's work-file line to a block of the work file: the HTML
-// before the text, spaces up to keyColumn, the text with its first byte
-// upper-cased (ASCII only). The data line itself is left as it is.
+// before the text, spaces up to keyColumn (an offset, counted from 0), the
+// text with its first byte upper-cased (ASCII only). The data line itself is
+// left as it is.
 inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
                            std::size_t textStart, std::int16_t keyColumn) {
   const std::size_t gap = static_cast<std::int64_t>(textStart) < keyColumn

@@ -77,9 +77,10 @@ ScanResult scan(const std::string& data, bool writeData = true) {
   run.screen.setPrintPosition(11, 0);
   run.screen.setCursor(8, 14);
   ScanResult r;
-  r.end = scanDataFile(run.ctx);
+  ScanState scanState;
+  r.end = surveyDataFile(run.ctx, scanState);
   if (!r.end) r.end = startSecondPass(run.ctx);
-  if (!r.end) r.end = scanDataFile(run.ctx);
+  if (!r.end) r.end = writeWorkLines(run.ctx, scanState);
   if (!r.end) r.end = finishWorkFile(run.ctx);
   r.sortColumn = run.ctx.state.sortColumn;
   r.keyColumn = run.ctx.state.keyColumn;
@@ -266,16 +267,17 @@ TEST_P(DataFileHeldStill, ChangedFileStopsTheRunAndKeepsNoWorkFile) {
   TestRun run;
   RunState& state = run.ctx.state;
   run.screen.setPrintPosition(11, 0);
-  ASSERT_EQ(scanDataFile(run.ctx), std::nullopt);
-  ASSERT_TRUE(state.dataFileStamp.has_value());
-  if (c.betweenPasses) c.betweenPasses(*state.dataFileStamp);
+  ScanState scan;
+  ASSERT_EQ(surveyDataFile(run.ctx, scan), std::nullopt);
+  ASSERT_TRUE(scan.dataFileStamp.has_value());
+  if (c.betweenPasses) c.betweenPasses(*scan.dataFileStamp);
   ASSERT_EQ(startSecondPass(run.ctx), std::nullopt);
   if (c.appendDuringSecondPass) {
     int data = ::open("quorvel.htl", O_WRONLY | O_APPEND);
     ASSERT_GE(::dup2(data, state.outputFile.fd), 0);
     ::close(data);
   }
-  EXPECT_EQ(scanDataFile(run.ctx), RunOutcome::kDataFileChanged);
+  EXPECT_EQ(writeWorkLines(run.ctx, scan), RunOutcome::kDataFileChanged);
   EXPECT_EQ(screenRow(run.screen.grid(), 11),
             "quorvel.htl changed during the scan: quorvel.wrk not kept. Please run again.");
   EXPECT_EQ(run.screen.cursor(), (CursorPosition{12, 0}));

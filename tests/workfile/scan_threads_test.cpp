@@ -12,7 +12,8 @@
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
-#include "workfile/build_work_file.h"
+#include "workfile/data_scan.h"
+#include "workfile/work_file.h"
 
 namespace {
 struct Outcome {
@@ -27,21 +28,26 @@ struct Outcome {
 };
 
 // Both passes and the work file over the data on `threads` threads, however
-// small the data (a thread for every byte, as a test may ask).
+// small the data (a thread for every byte, as a test may ask), as
+// buildWorkFile runs them.
 Outcome scanOn(unsigned threads, const std::string& data) {
   writeFile("quorvel.htl", data);
   TestRun run;
   run.ctx.state.parallelism = {threads, 1};
   run.screen.setPrintPosition(11, 0);
   Outcome o;
-  o.end = buildWorkFile(run.ctx);
+  ScanState scan;
+  o.end = surveyDataFile(run.ctx, scan);
+  if (!o.end) o.end = startSecondPass(run.ctx);
+  if (!o.end) o.end = writeWorkLines(run.ctx, scan);
+  if (!o.end) o.end = finishWorkFile(run.ctx);
   o.sortColumn = run.ctx.state.sortColumn;
   o.rows = screenRows(run.screen.grid());
   o.cursor = run.screen.cursor();
   o.beeps = run.console.beeps;
   o.workFileExists = fileExists("quorvel.wrk");
   o.workFile = readFile("quorvel.wrk");
-  o.ranges = run.ctx.state.dataRanges.size();
+  o.ranges = scan.dataRanges.size();
   ::unlink("quorvel.wrk");
   return o;
 }

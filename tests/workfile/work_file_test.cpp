@@ -61,9 +61,10 @@ TEST_F(WorkFile, WriteFailureIsReportedInsteadOfCreated) {
 
   TestRun run;
   run.screen.setPrintPosition(11, 0);
-  PhaseResult end = scanDataFile(run.ctx);
+  ScanState scan;
+  PhaseResult end = surveyDataFile(run.ctx, scan);
   if (!end) end = startSecondPass(run.ctx);
-  if (!end) end = scanDataFile(run.ctx);
+  if (!end) end = writeWorkLines(run.ctx, scan);
   if (!end) end = finishWorkFile(run.ctx);
   ::setrlimit(RLIMIT_FSIZE, &saved);
 

@@ -1,0 +1,58 @@
+#include "core/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "core/letters.h"
+
+namespace {
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool isRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+}  // namespace
+
+std::optional<std::string> findFileName(std::string_view name) {
+  std::string exact(name);
+  if (isRegularFile(exact)) return exact;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
+  if (!dir) return std::nullopt;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (sameNameIgnoringCase(entry->d_name, name) && isRegularFile(entry->d_name)) {
+      return std::string(entry->d_name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string existingName(std::string_view name) {
+  return findFileName(name).value_or(std::string(name));
+}
+
+std::optional<std::uint64_t> findFileSize(RunState& state, std::string_view name) {
+  auto found = findFileName(name);
+  struct stat info {};
+  if (!found || ::stat(found->c_str(), &info) != 0) {
+    state.lastError = ENOENT;
+    return std::nullopt;
+  }
+  state.lastError = 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+int refusesFile(std::string_view name) {
+  struct stat info {};
+  if (::lstat(std::string(name).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}

@@ -1,0 +1,154 @@
+#include "core/slot_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "core/file_names.h"
+
+namespace {
+constexpr std::size_t kWriteBufferSize = std::size_t{64} * 1024;
+
+// A file that is to replace an earlier one has its write-out started a step
+// at a time as it is written (see startWriteOut), spread over the writing.
+constexpr std::uint64_t kWriteOutStep = std::uint64_t{16} << 20;
+
+// Starts the write-out of the steps that bytes [from, to) of the file completed.
+void startWriteOutOfSteps(const FileSlot& slot, std::uint64_t from, std::uint64_t to) {
+  if (!slot.writeOutAsWritten) return;
+  std::uint64_t first = from / kWriteOutStep;
+  std::uint64_t last = to / kWriteOutStep;
+  if (last == first) return;
+  ::sync_file_range(slot.fd, static_cast<off_t>(first * kWriteOutStep),
+                    static_cast<off_t>((last - first) * kWriteOutStep), SYNC_FILE_RANGE_WRITE);
+}
+
+// Reads once, at offset or (nullopt) at the read position, through EINTR.
+std::size_t readOnce(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offset,
+                     std::span<std::uint8_t> bytes) {
+  if (!slot.isOpen() || bytes.empty()) return 0;
+  for (;;) {
+    ssize_t n = offset ? ::pread(slot.fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                       : ::read(slot.fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    state.lastError = n < 0 ? errno : 0;
+    return n < 0 ? 0 : static_cast<std::size_t>(n);
+  }
+}
+
+// Writes all of bytes, at offset or (nullopt) at the file position, which
+// slot.written follows; false with the failure in slot.writeError and lastError.
+bool writeAll(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offset,
+              std::span<const std::uint8_t> bytes) {
+  const std::uint64_t start = offset.value_or(slot.written);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = offset ? ::pwrite(slot.fd, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(*offset + done))
+                       : ::write(slot.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      slot.writeError = errno;
+      state.lastError = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (!offset) slot.written += done;
+  startWriteOutOfSteps(slot, start, start + done);
+  return true;
+}
+
+bool flushBuffer(RunState& state, FileSlot& slot) {
+  bool written = writeAll(state, slot, std::nullopt, slot.writeBuffer);
+  slot.writeBuffer.clear();
+  return written;
+}
+}  // namespace
+
+bool openFile(RunState& state, FileSlot& slot, std::string_view name) {
+  slot.reset(existingName(name));
+  // Non-blocking so that a FIFO of that name cannot make the open hang.
+  int fd = ::open(slot.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    state.lastError = errno;
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    state.lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  slot.fd = fd;
+  state.lastError = 0;
+  return true;
+}
+
+std::size_t readBytes(RunState& state, FileSlot& slot, std::span<std::uint8_t> bytes) {
+  return readOnce(state, slot, std::nullopt, bytes);
+}
+
+std::size_t readBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
+                        std::span<std::uint8_t> bytes) {
+  return readOnce(state, slot, offset, bytes);
+}
+
+void rewindFile(RunState& state, FileSlot& slot) {
+  if (!slot.isOpen()) return;
+  state.lastError = ::lseek(slot.fd, 0, SEEK_SET) < 0 ? errno : 0;
+}
+
+void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes) {
+  if (!slot.isOpen() || slot.writeError != 0) return;
+  state.lastError = 0;
+  // A block at least as large as the buffer goes out as it is.
+  if (slot.writeBuffer.empty() && bytes.size() >= kWriteBufferSize) {
+    writeAll(state, slot, std::nullopt, bytes);
+    return;
+  }
+  if (slot.writeBuffer.capacity() < kWriteBufferSize) slot.writeBuffer.reserve(kWriteBufferSize);
+  while (!bytes.empty()) {
+    std::size_t room = kWriteBufferSize - slot.writeBuffer.size();
+    std::size_t take = std::min(room, bytes.size());
+    slot.writeBuffer.insert(slot.writeBuffer.end(), bytes.begin(), bytes.begin() + take);
+    bytes = bytes.subspan(take);
+    if (slot.writeBuffer.size() == kWriteBufferSize && !flushBuffer(state, slot)) return;
+  }
+}
+
+void writeBytes(RunState& state, FileSlot& slot, std::string_view text) {
+  writeBytes(state, slot,
+             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes) {
+  if (!slot.isOpen() || slot.writeError != 0) return;
+  state.lastError = 0;
+  writeAll(state, slot, offset, bytes);
+}
+
+void startWriteOut(RunState& state, FileSlot& slot) {
+  if (!slot.isOpen() || !slot.writeOutAsWritten || slot.writeError != 0) return;
+  if (!flushBuffer(state, slot)) return;
+  // Only a start: how the write-out goes shows at the close, as it would.
+  ::sync_file_range(slot.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  state.lastError = 0;
+}
+
+void closeFile(RunState& state, FileSlot& slot) {
+  if (!slot.isOpen()) return;
+  if (slot.writeError == 0) flushBuffer(state, slot);
+  int result = ::close(slot.fd);
+  slot.fd = -1;
+  // A deferred write-back error shows only here.
+  if (result != 0 && slot.writeError == 0) slot.writeError = errno;
+  state.lastError = slot.writeError;
+}
