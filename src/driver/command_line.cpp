@@ -106,11 +106,11 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
     }
     return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
   }
-  for (const char* name : {"--import", "--bar", "--target", "--bottom"}) {
+  for (const char* name : {"--import", "--folder", "--bar", "--target", "--bottom"}) {
     if (app.count(name) > 1) return std::string(name) + " is given more than once";
   }
   // A value option followed by another option took that option as its value.
-  for (const char* name : {"--import", "--bar", "--bottom"}) {
+  for (const char* name : {"--import", "--folder", "--bar", "--bottom"}) {
     if (app.count(name) == 0) continue;
     const std::string value = app.get_option(name)->as<std::string>();
     if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
@@ -123,6 +123,7 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
   if (app.count("--keep-script-links") > 0 && !import) {
     return "--keep-script-links is for --import";
   }
+  if (app.count("--folder") > 0 && !import) return "--folder is for --import";
   for (const char* name : {"--letter-pages", "--large-file", "--bar", "--compress", "--no-compress",
                            "--target", "--bottom"}) {
     if (app.count(name) > 0 && !batch) {
@@ -162,6 +163,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.allow_extras();
 
   std::string importFile;
+  std::string folder;
   bool keepScriptLinks = false;
   bool batch = false;
   BatchFlags flags;
@@ -175,6 +177,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   };
   valueOption("--import", importFile, "Print a data file made from the links of FILE", "FILE",
               kImportGroup);
+  valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
+              "NAME", kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,
                "Keep javascript:, vbscript: and data: links")
       ->group(kImportGroup);
@@ -221,6 +225,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     command.action = CommandLine::Action::kImport;
     command.importFile = importFile;
     command.keepScriptLinks = keepScriptLinks;
+    command.folder = folder;
   } else if (batch) {
     command.action = CommandLine::Action::kBatch;
     command.overrides = overridesFrom(app, flags);
