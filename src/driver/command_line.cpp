@@ -175,7 +175,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group(group);
   };
-  valueOption("--import", importFile, "Print a data file made from the links of FILE", "FILE",
+  valueOption("--import", importFile,
+              "Print a data file made from the links of FILE (or: firefox, chromium, chrome)", "FILE",
               kImportGroup);
   valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
               "NAME", kImportGroup);

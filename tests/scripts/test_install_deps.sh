@@ -37,7 +37,7 @@ STUB
 run() { PATH="$WORK/bin" bash "$SCRIPT" "$@" > "$WORK/out" 2>&1; echo $?; }
 
 program="cmake make g++ pkg-config libncurses-dev libgumbo-dev libcli11-dev libsqlite3-dev nlohmann-json3-dev"
-tests="libgtest-dev tmux procps groff-base locales"
+tests="libgtest-dev tmux procps groff-base locales sqlite3"
 
 # Everything there: no apt-get at all.
 make_path 0 "$program $tests"
@@ -50,9 +50,9 @@ status=$(run program tests)
 make_path 0 "cmake make libgtest-dev procps" sudo
 status=$(run tests)
 [[ $status == 0 ]] || fail "root: status $status"
-expected=$'apt-get update -q\napt-get install -y -q --no-install-recommends g++ groff-base libcli11-dev libgumbo-dev libncurses-dev libsqlite3-dev locales nlohmann-json3-dev pkg-config tmux'
+expected=$'apt-get update -q\napt-get install -y -q --no-install-recommends g++ groff-base libcli11-dev libgumbo-dev libncurses-dev libsqlite3-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux'
 [[ $(cat "$WORK/calls") == "$expected" ]] || fail "root: calls were: $(cat "$WORK/calls")"
-grep -q 'installing g++ groff-base libcli11-dev libgumbo-dev libncurses-dev libsqlite3-dev locales nlohmann-json3-dev pkg-config tmux' "$WORK/out" \
+grep -q 'installing g++ groff-base libcli11-dev libgumbo-dev libncurses-dev libsqlite3-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux' "$WORK/out" \
   || fail "root: does not say what it installs: $(cat "$WORK/out")"
 
 # Not root: through sudo.
