@@ -176,8 +176,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->group(group);
   };
   valueOption("--import", importFile,
-              "Print a data file made from the links of FILE (or: firefox, chromium, chrome)", "FILE",
-              kImportGroup);
+              "Print a data file made from the links of FILE (or: firefox, chromium, chrome)",
+              "FILE", kImportGroup);
   valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
               "NAME", kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,

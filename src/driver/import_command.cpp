@@ -65,8 +65,8 @@ int runImport(const std::string& name, bool keepScriptLinks, const std::string& 
                  std::strerror(errno));
     return 1;
   }
-  ImportResult result = html ? importLinks(*html, {.keepScriptLinks = keepScriptLinks})
-                             : std::move(store.result);
+  ImportResult result =
+      html ? importLinks(*html, {.keepScriptLinks = keepScriptLinks}) : std::move(store.result);
   if (int error = writeOut(result.dataFile); error != 0) {
     std::fprintf(stderr, "quorvel: could not write the standard output: %s\n",
                  std::strerror(error));

@@ -42,14 +42,19 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit) 
   return bytes;
 }
 
+std::string readFailure(const std::string& name) {
+  return "could not read " + name + ": " + std::strerror(errno);
+}
+
 StoreImport failed(StoreImport store, std::string error) {
   store.outcome = StoreImport::Outcome::kFailed;
   store.error = std::move(error);
   return store;
 }
 
-std::string readFailure(const std::string& name) {
-  return "could not read " + name + ": " + std::strerror(errno);
+StoreImport unreadable(StoreImport store) {
+  std::string error = readFailure(store.source);
+  return failed(std::move(store), std::move(error));
 }
 
 // The tree's links, or the folder's when one is asked for.
@@ -79,7 +84,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     store.fromProfile = true;
   }
   std::optional<std::string> head = readFile(store.source, kStoreKindBytes);
-  if (!head) return failed(std::move(store), readFailure(store.source));
+  if (!head) return unreadable(std::move(store));
   const StoreKind kind = storeKindOf(*head);
   if (kind == StoreKind::kHtml && options.folder.empty()) return store;
 
@@ -91,7 +96,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     return linesOf(std::move(store), builder.tree(), options);
   }
   std::optional<std::string> text = readFile(store.source, 0);
-  if (!text) return failed(std::move(store), readFailure(store.source));
+  if (!text) return unreadable(std::move(store));
   if (kind == StoreKind::kJson && readChromiumBookmarks(*text, builder)) {
     return linesOf(std::move(store), builder.tree(), options);
   }

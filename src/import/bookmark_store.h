@@ -21,10 +21,10 @@ struct StoreImport {
     kFailed,
   };
   Outcome outcome = Outcome::kNotAStore;
-  ImportResult result;  // kImported
-  std::string source;   // the file read: a profile's store for a browser's name
+  ImportResult result;       // kImported
+  std::string source;        // the file read: a profile's store for a browser's name
   bool fromProfile = false;  // source was found from a browser's name
-  std::string error;  // kFailed: the message, without "quorvel: "
+  std::string error;         // kFailed: the message, without "quorvel: "
 };
 
 // name is a file or firefox, chromium, chrome.

@@ -1,5 +1,7 @@
 #include "import/bookmark_tree.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -60,20 +62,21 @@ std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std:
     if (tree.nodes[place.node].name == name) named.push_back(&place);
   }
   if (named.size() == 1) return named.front()->node;
-  for (const FolderPlace& place : places) {
-    if (place.path == name) return place.node;
-  }
+  auto byPath = std::find_if(places.begin(), places.end(),
+                             [&](const FolderPlace& place) { return place.path == name; });
+  if (byPath != places.end()) return byPath->node;
   std::vector<std::string> list;
   if (!named.empty()) {
-    for (const FolderPlace* place : named) list.push_back(place->path);
-    return "there are " + std::to_string(named.size()) + " folders " + std::string(name) +
-           ": " + joinedList(list) + "; give one as its path with /";
+    std::transform(named.begin(), named.end(), std::back_inserter(list),
+                   [](const FolderPlace* place) { return place->path; });
+    return "there are " + std::to_string(named.size()) + " folders " + std::string(name) + ": " +
+           joinedList(list) + "; give one as its path with /";
   }
   for (std::size_t top : tree.nodes[0].children) {
     if (tree.nodes[top].isFolder) list.push_back(tree.nodes[top].name);
   }
-  return "no folder " + std::string(name) + "; the top folders are: " +
-         (list.empty() ? std::string("none") : joinedList(list));
+  return "no folder " + std::string(name) +
+         "; the top folders are: " + (list.empty() ? std::string("none") : joinedList(list));
 }
 
 void addLinkLine(ImportResult& result, std::string_view href, std::string_view title,

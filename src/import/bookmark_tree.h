@@ -27,8 +27,8 @@ struct BookmarkNode {
     return {false, std::string(title), std::string(href), {}};
   }
   bool isFolder = false;
-  std::string name;  // a folder's name, a link's title
-  std::string href;  // a link's address
+  std::string name;                   // a folder's name, a link's title
+  std::string href;                   // a link's address
   std::vector<std::size_t> children;  // folders only, indexes into BookmarkTree::nodes
 };
 

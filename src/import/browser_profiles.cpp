@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -74,15 +75,13 @@ ProfileStore firefoxStore(const ProfileHomes& homes) {
       installDefault = section.value("Default");
     }
   }
-  const Section* chosen = nullptr;
-  for (const Section* profile : profiles) {
-    if (!installDefault.empty() ? profile->value("Path") == installDefault
-                                : profile->value("Default") == "1") {
-      chosen = profile;
-      break;
-    }
-  }
-  if (chosen == nullptr && !profiles.empty()) chosen = profiles.front();
+  auto marked = std::find_if(profiles.begin(), profiles.end(), [&](const Section* profile) {
+    return !installDefault.empty() ? profile->value("Path") == installDefault
+                                   : profile->value("Default") == "1";
+  });
+  const Section* chosen = marked != profiles.end() ? *marked
+                          : profiles.empty()       ? nullptr
+                                                   : profiles.front();
   std::string path = chosen != nullptr ? chosen->value("Path") : installDefault;
   if (path.empty()) return {{}, "no Firefox profile for this user in " + iniName};
   const bool relative = chosen != nullptr ? chosen->value("IsRelative") != "0" : path[0] != '/';

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "import/places_copy.h"
@@ -38,8 +40,10 @@ struct Entry {
   int type = 0;
   std::string title;
   std::string url;
-  std::vector<std::int64_t> children;
 };
+using Entries = std::unordered_map<std::int64_t, Entry>;
+// Each folder's entries in its order.
+using Children = std::unordered_map<std::int64_t, std::vector<std::int64_t>>;
 
 struct DatabaseCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -55,12 +59,15 @@ std::string textColumn(sqlite3_stmt* statement, int column) {
 
 // A folder's content, depth first. An explicit stack, -1 for a folder's close:
 // a damaged database can even loop, so each entry is sent once at most.
-void sendChildren(std::unordered_map<std::int64_t, Entry>& entries, std::int64_t folder,
+void sendChildren(const Entries& entries, Children& children, std::int64_t folder,
                   BookmarkSink& sink) {
   std::vector<std::int64_t> pending;
   auto pushChildren = [&](std::int64_t id) {
-    std::vector<std::int64_t> children = std::move(entries[id].children);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+    auto found = children.find(id);
+    if (found == children.end()) return;
+    std::vector<std::int64_t> held = std::move(found->second);
+    children.erase(found);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) pending.push_back(*it);
   };
   pushChildren(folder);
   while (!pending.empty()) {
@@ -70,7 +77,9 @@ void sendChildren(std::unordered_map<std::int64_t, Entry>& entries, std::int64_t
       sink.closeFolder();
       continue;
     }
-    const Entry& entry = entries[id];
+    auto found = entries.find(id);
+    if (found == entries.end()) continue;
+    const Entry& entry = found->second;
     if (entry.type == kBookmark) {
       sink.link(entry.url, entry.title);
     } else if (entry.type == kFolder) {
@@ -97,7 +106,8 @@ std::string readFirefoxPlaces(const std::string& path, BookmarkSink& sink) {
   if (status != SQLITE_OK) {
     return path + " holds no bookmarks of a browser: " + sqlite3_errmsg(db.get());
   }
-  std::unordered_map<std::int64_t, Entry> entries;
+  Entries entries;
+  Children children;
   std::unordered_map<std::string, std::int64_t> roots;
   while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
     std::int64_t id = sqlite3_column_int64(statement.get(), 0);
@@ -106,14 +116,14 @@ std::string readFirefoxPlaces(const std::string& path, BookmarkSink& sink) {
     entry.title = textColumn(statement.get(), 3);
     entry.url = textColumn(statement.get(), 5);
     roots.emplace(textColumn(statement.get(), 4), id);
-    entries[sqlite3_column_int64(statement.get(), 2)].children.push_back(id);
+    children[sqlite3_column_int64(statement.get(), 2)].push_back(id);
   }
   if (status != SQLITE_DONE) return "could not read " + path + ": " + sqlite3_errmsg(db.get());
   for (const Root& root : kRoots) {
     auto found = roots.find(std::string(root.guid));
     if (found == roots.end()) continue;
     if (!root.shownAs.empty()) sink.openFolder(root.shownAs);
-    sendChildren(entries, found->second, sink);
+    sendChildren(entries, children, found->second, sink);
     if (!root.shownAs.empty()) sink.closeFolder();
   }
   return {};

@@ -34,7 +34,7 @@ struct FileState {
 };
 
 FileState stateOf(const std::string& name) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return {};
   return {true, info.st_size, info.st_mtim};
 }
@@ -104,8 +104,8 @@ PlacesCopy::~PlacesCopy() {
 
 std::string PlacesCopy::make(const std::string& path) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/quorvel-places-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvel-places-XXXXXX";
   // mkdtemp makes the folder 0700: no other user sees the copy.
   if (::mkdtemp(pattern.data()) == nullptr) return failure("make a temporary folder in", pattern);
   folder_ = pattern;

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScriptFlagWithoutImport", {"--keep-script-links"}, "--import"},
         UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
         UsageCase{"FolderWithoutImport", {"--folder", "Links"}, "--folder is for --import"},
-        UsageCase{"FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
+        UsageCase{
+            "FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
         UsageCase{"BothFileTypes", {"--batch", "--letter-pages", "--large-file"}, "--large-file"},
         UsageCase{"BothCompressions", {"--batch", "--compress", "--no-compress"}, "--compress"},
@@ -174,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",       "--version", "--import",   "--keep-script-links", "--batch",  "--letter-pages",
-    "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom",
-    "--folder"};
+    "--help",         "--version",    "--import", "--keep-script-links", "--batch",
+    "--letter-pages", "--large-file", "--bar",    "--compress",          "--no-compress",
+    "--target",       "--bottom",     "--folder"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {

@@ -24,7 +24,8 @@ FixtureItem separator() {
 void run(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << (error != nullptr ? error : "") << "\n" << sql;
+      << (error != nullptr ? error : "") << "\n"
+      << sql;
 }
 
 std::string quotedSql(const std::string& text) {
@@ -36,11 +37,16 @@ std::string quotedSql(const std::string& text) {
 std::string escapedHtml(const std::string& text) {
   std::string escaped;
   for (char c : text) {
-    if (c == '&') escaped += "&amp;";
-    else if (c == '<') escaped += "&lt;";
-    else if (c == '>') escaped += "&gt;";
-    else if (c == '"') escaped += "&quot;";
-    else escaped += c;
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else if (c == '"')
+      escaped += "&quot;";
+    else
+      escaped += c;
   }
   return escaped;
 }
@@ -109,7 +115,8 @@ FixtureBookmarks sampleBookmarks() {
                                 {
                                     bookmark("Каталог", "https://example.ru/"),
                                     bookmark("Tidy", "javascript:void(document.body.innerHTML='')"),
-                                    folder("深い", {bookmark("日本語 <ページ>", "https://example.jp/")}),
+                                    folder("深い",
+                                           {bookmark("日本語 <ページ>", "https://example.jp/")}),
                                 }),
                          separator(),
                          folder("Archive", {bookmark("Old & gone", "https://old.example/")}),
@@ -148,18 +155,19 @@ void writePlaces(sqlite3* db, const FixtureBookmarks& bookmarks) {
           const FixtureItem& item = items[at];
           const sqlite3_int64 id = nextId++;
           const std::string common = std::to_string(id) + ", " + std::to_string(parent) + ", " +
-                                     std::to_string(at) + ", " + quotedSql(item.title) +
-                                     ", 'guid" + std::to_string(id) + "'";
+                                     std::to_string(at) + ", " + quotedSql(item.title) + ", 'guid" +
+                                     std::to_string(id) + "'";
           if (item.kind == Kind::kLink) {
-            run(db, "INSERT INTO moz_places (id, url, title) VALUES (" + std::to_string(id) +
-                        ", " + quotedSql(item.url) + ", 'The page title, not the bookmark''s');");
+            run(db, "INSERT INTO moz_places (id, url, title) VALUES (" + std::to_string(id) + ", " +
+                        quotedSql(item.url) + ", 'The page title, not the bookmark''s');");
             // A bookmark without a title has NULL, as the browser stores it.
-            run(db, "INSERT INTO moz_bookmarks (id, parent, position, title, guid, type, fk) "
-                    "VALUES (" + common + ", 1, " + std::to_string(id) + ");" +
-                        (item.title.empty()
-                             ? "UPDATE moz_bookmarks SET title = NULL WHERE id = " +
-                                   std::to_string(id) + ";"
-                             : std::string()));
+            run(db,
+                "INSERT INTO moz_bookmarks (id, parent, position, title, guid, type, fk) "
+                "VALUES (" +
+                    common + ", 1, " + std::to_string(id) + ");" +
+                    (item.title.empty() ? "UPDATE moz_bookmarks SET title = NULL WHERE id = " +
+                                              std::to_string(id) + ";"
+                                        : std::string()));
           } else {
             run(db, "INSERT INTO moz_bookmarks (id, parent, position, title, guid, type) VALUES (" +
                         common + (item.kind == Kind::kFolder ? ", 2);" : ", 3);"));
@@ -185,13 +193,12 @@ std::string chromiumJson(const FixtureBookmarks& bookmarks) {
   auto root = [](const char* name, const std::vector<FixtureItem>& items) {
     return nlohmann::json{{"type", "folder"}, {"name", name}, {"children", jsonChildren(items)}};
   };
-  nlohmann::json document = {
-      {"checksum", "0123456789abcdef"},
-      {"roots",
-       {{"bookmark_bar", root("Bookmarks bar", bookmarks.toolbar)},
-        {"other", root("Other bookmarks", bookmarks.menu)},
-        {"synced", root("Mobile bookmarks", bookmarks.mobile)}}},
-      {"version", 1}};
+  nlohmann::json document = {{"checksum", "0123456789abcdef"},
+                             {"roots",
+                              {{"bookmark_bar", root("Bookmarks bar", bookmarks.toolbar)},
+                               {"other", root("Other bookmarks", bookmarks.menu)},
+                               {"synced", root("Mobile bookmarks", bookmarks.mobile)}}},
+                             {"version", 1}};
   return document.dump(3);
 }
 

@@ -16,11 +16,13 @@ std::string line(const std::string& body) {
   return body + "\n";
 }
 const std::string kStart = line(R"(<a href="https://example.org/">Start</a>)");
-const std::string kGreek = line(R"(<a href="https://news.example.gr/?a=1&amp;b=2">Ελληνικά νέα</a>)");
+const std::string kGreek =
+    line(R"(<a href="https://news.example.gr/?a=1&amp;b=2">Ελληνικά νέα</a>)");
 const std::string kRussian = line(R"(<a href="https://example.ru/">Каталог</a>)");
 const std::string kJapanese = line(R"(<a href="https://example.jp/">日本語 &lt;ページ&gt;</a>)");
 const std::string kOld = line(R"(<a href="https://old.example/">Old &amp; gone</a>)");
-const std::string kWiki = line(R"(<a href="https://wiki.example.com/">https://wiki.example.com/</a>)");
+const std::string kWiki =
+    line(R"(<a href="https://wiki.example.com/">https://wiki.example.com/</a>)");
 const std::string kToolbar = line(R"(<a href="https://tool.example/">Toolbar one</a>)");
 const std::string kArticle = line(R"(<a href="https://read.example/a">Article</a>)");
 const std::string kPhone = line(R"(<a href="https://phone.example/">Phone</a>)");
@@ -29,7 +31,7 @@ const std::string kMenuLines = kStart + kGreek + kRussian + kJapanese + kOld + k
 struct Source {
   const char* name;
   std::function<void(const std::string& file)> write;
-  std::string allLines;   // the whole store, in its browser's order
+  std::string allLines;    // the whole store, in its browser's order
   std::string topFolders;  // as the error for a missing folder lists them
 };
 

@@ -69,8 +69,7 @@ TEST_F(FakeHome, FirefoxTakesTheInstallationsDefaultElseTheMarkedElseTheFirst) {
 
 TEST_F(FakeHome, AMissingProfileIsAClearError) {
   EXPECT_EQ(store(Browser::kFirefox).error, "no Firefox profile for this user: " +
-                                                 at(".mozilla/firefox/profiles.ini") +
-                                                 " not found");
+                                                at(".mozilla/firefox/profiles.ini") + " not found");
   put(".mozilla/firefox/profiles.ini", "[Profile0]\nName=x\nIsRelative=1\nPath=gone\n");
   EXPECT_EQ(store(Browser::kFirefox).error,
             "no Firefox bookmarks for this user: " + at(".mozilla/firefox/gone/places.sqlite") +

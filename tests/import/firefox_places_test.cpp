@@ -32,8 +32,10 @@ class ScopedTmpDir {
     ::setenv("TMPDIR", dir.c_str(), 1);
   }
   ~ScopedTmpDir() {
-    if (old_.empty()) ::unsetenv("TMPDIR");
-    else ::setenv("TMPDIR", old_.c_str(), 1);
+    if (old_.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", old_.c_str(), 1);
   }
   ScopedTmpDir(const ScopedTmpDir&) = delete;
   ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
@@ -117,7 +119,10 @@ TEST_F(InTempDir, FirefoxPlacesEventsInTheExportsOrder) {
   FixtureBookmarks bookmarks;
   bookmarks.menu = {{FixtureItem::Kind::kLink, "One", "https://1.example/", {}},
                     {FixtureItem::Kind::kSeparator, {}, {}, {}},
-                    {FixtureItem::Kind::kFolder, "F", {}, {{FixtureItem::Kind::kLink, "", "https://2.example/", {}}}}};
+                    {FixtureItem::Kind::kFolder,
+                     "F",
+                     {},
+                     {{FixtureItem::Kind::kLink, "", "https://2.example/", {}}}}};
   bookmarks.toolbar = {{FixtureItem::Kind::kLink, "Three", "https://3.example/", {}}};
   writePlacesFile("places.sqlite", bookmarks);
   PlacesEvents events;

@@ -31,12 +31,13 @@ struct EventCase {
 
 TEST(HtmlFolders, HeadingsOpenTheListAfterThem) {
   const EventCase cases[] = {
-      {"Nested", "<DL><p><DT><H3>A</H3><DL><p><DT><A HREF=x>1</A><DT><H3>B</H3><DL><p>"
-                 "<DT><A HREF=y>2</A></DL><p><DT><A HREF=z>3</A></DL><p><DT><A HREF=w>4</A></DL>",
+      {"Nested",
+       "<DL><p><DT><H3>A</H3><DL><p><DT><A HREF=x>1</A><DT><H3>B</H3><DL><p>"
+       "<DT><A HREF=y>2</A></DL><p><DT><A HREF=z>3</A></DL><p><DT><A HREF=w>4</A></DL>",
        "[A:(1=x)[B:(2=y)](3=z)](4=w)"},
       // A description between the heading and its list belongs to neither.
-      {"Description", "<DL><DT><H3>A</H3>\n<DD>About <b>A</b>\n<DL><p><DT><A HREF=x>1</A></DL></DL>",
-       "[A:(1=x)]"},
+      {"Description",
+       "<DL><DT><H3>A</H3>\n<DD>About <b>A</b>\n<DL><p><DT><A HREF=x>1</A></DL></DL>", "[A:(1=x)]"},
       {"EmptyFolders", "<DL><DT><H3>E</H3><DT><A HREF=x>1</A><DT><H3>F</H3></DL><DT><H3>G</H3>",
        "[E:](1=x)[F:][G:]"},
       {"HeadingText", "<DL><DT><H3 ADD_DATE=1>  Links &amp;\n more </H3><DL></DL></DL>",
