@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(LockingModes, LiveBrowser,
                                                       "PRAGMA locking_mode = EXCLUSIVE;"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever the copy holds, it is removed: here a database without bookmarks.
+TEST_F(InTempDir, TheCopyIsRemovedWhenTheReadFails) {
+  ScopedTmpDir tmp(std::filesystem::current_path() / "tmp");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("other.sqlite", &db), SQLITE_OK);
+  run(db, "PRAGMA journal_mode = WAL; CREATE TABLE moz_places (id INTEGER PRIMARY KEY);");
+  EXPECT_EQ(importBookmarkStore("other.sqlite", {}).outcome, StoreImport::Outcome::kFailed);
+  sqlite3_close(db);
+  enter("tmp");
+  EXPECT_TRUE(folderContents().empty()) << "the private copy was left behind";
+  enter("..");
+}
+
 class PlacesEvents final : public BookmarkSink {
  public:
   void openFolder(std::string_view name) override { text += "[" + std::string(name); }
