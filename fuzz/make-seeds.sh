@@ -152,3 +152,11 @@ for html in "$fixtures"/import/*.html "${data_files[@]}"; do
 done
 seed fuzz_import keep-script-links '\x01'
 cat "$fixtures/import/firefox-export.html" >> "$out/fuzz_import/keep-script-links"
+
+# Bookmark trees: the HTML exports of the import tests, and a Bookmarks file.
+fresh fuzz_bookmark_tree
+for html in "$fixtures"/import/*export*.html; do cp "$html" "$out/fuzz_bookmark_tree/"; done
+seed fuzz_bookmark_tree bookmarks.json '{"roots": {"bookmark_bar": {"type": "folder", "name": "Bar",' \
+  ' "children": [{"type": "url", "name": "A", "url": "https://a.example/"}, {"type": "folder",' \
+  ' "name": "F", "children": [{"type": "url", "name": "", "url": "place:x"}]}]},' \
+  ' "other": {"children": []}, "synced": {"children": []}}}'

@@ -14,8 +14,9 @@
 set -euo pipefail
 
 declare -A groups=(
-  [program]="cmake make g++ pkg-config libncurses-dev libgumbo-dev libcli11-dev"
-  [tests]="libgtest-dev tmux procps groff-base locales"
+  [program]="cmake make g++ pkg-config libncurses-dev libgumbo-dev libcli11-dev
+           libsqlite3-dev nlohmann-json3-dev"
+  [tests]="libgtest-dev tmux procps groff-base locales sqlite3"
   [bench]="libbenchmark-dev"
   [package]="dpkg-dev file"
   [package-check]="lintian devscripts man-db groff-base"

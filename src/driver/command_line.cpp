@@ -108,11 +108,11 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
     }
     return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
   }
-  for (const char* name : {"--import", "--bar", "--target", "--bottom"}) {
+  for (const char* name : {"--import", "--folder", "--bar", "--target", "--bottom"}) {
     if (app.count(name) > 1) return std::string(name) + " is given more than once";
   }
   // A value option followed by another option took that option as its value.
-  for (const char* name : {"--import", "--bar", "--bottom"}) {
+  for (const char* name : {"--import", "--folder", "--bar", "--bottom"}) {
     if (app.count(name) == 0) continue;
     const std::string value = app.get_option(name)->as<std::string>();
     if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
@@ -125,6 +125,7 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
   if (app.count("--keep-script-links") > 0 && !import) {
     return "--keep-script-links is for --import";
   }
+  if (app.count("--folder") > 0 && !import) return "--folder is for --import";
   for (const char* name : {"--letter-pages", "--large-file", "--bar", "--compress", "--no-compress",
                            "--target", "--bottom"}) {
     if (app.count(name) > 0 && !batch) {
@@ -164,6 +165,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   app.allow_extras();
 
   std::string importFile;
+  std::string folder;
   bool keepScriptLinks = false;
   bool batch = false;
   BatchFlags flags;
@@ -175,8 +177,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group(group);
   };
-  valueOption("--import", importFile, "Print a data file made from the links of FILE", "FILE",
-              kImportGroup);
+  valueOption("--import", importFile,
+              "Print a data file made from the links of FILE (or: firefox, chromium, chrome)",
+              "FILE", kImportGroup);
+  valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
+              "NAME", kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,
                "Keep javascript:, vbscript: and data: links")
       ->group(kImportGroup);
@@ -223,6 +228,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     command.action = CommandLine::Action::kImport;
     command.importFile = importFile;
     command.keepScriptLinks = keepScriptLinks;
+    command.folder = folder;
   } else if (batch) {
     command.action = CommandLine::Action::kBatch;
     command.overrides = overridesFrom(app, flags);

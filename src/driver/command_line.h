@@ -20,6 +20,7 @@ struct CommandLine {
   SettingsOverrides overrides;  // kBatch
   std::string importFile;       // kImport
   bool keepScriptLinks = false;
+  std::string folder;  // kImport: --folder NAME, empty for all
   int exitStatus = 0;  // kExit
 };
 

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "import/bookmark_store.h"
 #include "import/import_links.h"
 
 namespace {
@@ -49,14 +51,22 @@ int writeOut(std::string_view bytes) {
 }
 }  // namespace
 
-int runImport(const std::string& fileName, bool keepScriptLinks) {
-  std::optional<std::string> html = readWholeFile(fileName);
-  if (!html) {
+int runImport(const std::string& name, bool keepScriptLinks, const std::string& folder) {
+  StoreImport store = importBookmarkStore(name, {{.keepScriptLinks = keepScriptLinks}, folder});
+  if (store.fromProfile) std::fprintf(stderr, "quorvel: reading %s\n", store.source.c_str());
+  if (store.outcome == StoreImport::Outcome::kFailed) {
+    std::fprintf(stderr, "quorvel: %s\n", store.error.c_str());
+    return 1;
+  }
+  const std::string& fileName = store.source;
+  std::optional<std::string> html;
+  if (store.outcome == StoreImport::Outcome::kNotAStore && !(html = readWholeFile(fileName))) {
     std::fprintf(stderr, "quorvel: could not read %s: %s\n", fileName.c_str(),
                  std::strerror(errno));
     return 1;
   }
-  ImportResult result = importLinks(*html, {.keepScriptLinks = keepScriptLinks});
+  ImportResult result =
+      html ? importLinks(*html, {.keepScriptLinks = keepScriptLinks}) : std::move(store.result);
   if (int error = writeOut(result.dataFile); error != 0) {
     std::fprintf(stderr, "quorvel: could not write the standard output: %s\n",
                  std::strerror(error));

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       // Reads the file it is given and writes to standard output only: no
       // file of the folder is touched, so it needs no lock (and an import
       // typed in the shell of a running hand-off still works).
-      return runImport(command.importFile, command.keepScriptLinks);
+      return runImport(command.importFile, command.keepScriptLinks, command.folder);
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;

@@ -73,6 +73,9 @@ TEST(CommandLine, ImportTakesItsFileAndTheScriptFlag) {
   EXPECT_EQ(plain.command.importFile, "bookmarks.html");
   EXPECT_FALSE(plain.command.keepScriptLinks);
   EXPECT_TRUE(parse({"--import", "b.html", "--keep-script-links"}).command.keepScriptLinks);
+  EXPECT_EQ(plain.command.folder, "");
+  EXPECT_EQ(parse({"--import", "firefox", "--folder", "Site links/Ελληνικά"}).command.folder,
+            "Site links/Ελληνικά");
 }
 
 struct UsageCase {
@@ -101,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OptionWithoutBatch", {"--letter-pages"}, "--batch"},
         UsageCase{"ScriptFlagWithoutImport", {"--keep-script-links"}, "--import"},
         UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
+        UsageCase{"FolderWithoutImport", {"--folder", "Links"}, "--folder is for --import"},
+        UsageCase{
+            "FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
         UsageCase{"BothFileTypes", {"--batch", "--letter-pages", "--large-file"}, "--large-file"},
         UsageCase{"BothCompressions", {"--batch", "--compress", "--no-compress"}, "--compress"},
@@ -169,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",       "--version", "--import",   "--keep-script-links", "--batch",  "--letter-pages",
-    "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom"};
+    "--help",         "--version",    "--import", "--keep-script-links", "--batch",
+    "--letter-pages", "--large-file", "--bar",    "--compress",          "--no-compress",
+    "--target",       "--bottom",     "--folder"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {
