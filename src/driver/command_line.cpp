@@ -61,6 +61,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                        "Print the version and exit");
 
   std::string importFile;
+  std::string importOutput;
   bool keepScriptLinks = false;
   bool batch = false;
   BatchFlags flags;
@@ -69,6 +70,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
       app.add_option("--import", importFile, "Print a data file made from the links of FILE")
           ->option_text("FILE")
           ->group(kImportGroup);
+  app.add_option("-o,--output", importOutput,
+                 "Write it to OUT instead, whole or not at all (quorvel.htl)")
+      ->option_text("OUT")
+      ->needs(import)
+      ->group(kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,
                "Keep javascript:, vbscript: and data: links")
       ->needs(import)
@@ -132,6 +138,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (import->count() > 0) {
     command.action = CommandLine::Action::kImport;
     command.importFile = importFile;
+    command.importOutput = importOutput;
     command.keepScriptLinks = keepScriptLinks;
   } else if (batch) {
     command.action = CommandLine::Action::kBatch;

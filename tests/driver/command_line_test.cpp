@@ -73,6 +73,12 @@ TEST(CommandLine, ImportTakesItsFileAndTheScriptFlag) {
   EXPECT_EQ(plain.command.importFile, "bookmarks.html");
   EXPECT_FALSE(plain.command.keepScriptLinks);
   EXPECT_TRUE(parse({"--import", "b.html", "--keep-script-links"}).command.keepScriptLinks);
+  EXPECT_EQ(plain.command.importOutput, "");
+  for (const char* flag : {"-o", "--output"}) {
+    Parsed p = parse({"--import", "b.html", flag, "out/quorvel.htl"});
+    EXPECT_EQ(p.command.action, Action::kImport);
+    EXPECT_EQ(p.command.importOutput, "out/quorvel.htl");
+  }
 }
 
 struct UsageCase {
@@ -102,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScriptFlagWithoutImport", {"--keep-script-links"}, "--import"},
         UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
+        UsageCase{"OutputWithoutImport", {"-o", "quorvel.htl"}, "--import"},
+        UsageCase{"OutputWithoutName", {"--import", "b.html", "-o"}, "-o"},
         UsageCase{"BothFileTypes", {"--batch", "--letter-pages", "--large-file"}, "--large-file"},
         UsageCase{"BothCompressions", {"--batch", "--compress", "--no-compress"}, "--compress"},
         UsageCase{"BarOfAnotherKind", {"--batch", "--bar", "half"}, "half"},
@@ -113,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",       "--version", "--import",   "--keep-script-links", "--batch",  "--letter-pages",
+    "--help",       "--version", "--import",   "--output", "--keep-script-links", "--batch",  "--letter-pages",
     "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
