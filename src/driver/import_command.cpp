@@ -50,7 +50,7 @@ int runImport(const ImportRequest& request) {
       return 1;
     case ImportEnd::kTokenTooLong:
       say(request.inputFile + ": a comment, script, tag or attribute value of over " +
-          std::to_string(kLongestToken / (1024 * 1024)) + " MiB: not imported");
+          std::to_string(kLongestToken / (std::size_t{1024} * 1024)) + " MiB: not imported");
       return 1;
     case ImportEnd::kReadError:
       say("could not read " + request.inputFile + ": " + std::strerror(result.error));

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
       // Reads the file it is given and writes to standard output or to the
       // one file named by -o, none of the run's files: it needs no lock (and
       // an import typed in the shell of a running hand-off still works).
-      return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
-                        outputClosed});
+      return runImport(
+          {command.importFile, command.importOutput, command.keepScriptLinks, outputClosed});
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;

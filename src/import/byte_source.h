@@ -2,10 +2,10 @@
 // memory, and whether it can be read a second time from its start.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <sys/types.h>
 
 class ByteSource {
  public:

@@ -39,8 +39,9 @@ EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool he
       if (n == 0 || !validator.accept({block.data(), static_cast<std::size_t>(n)})) break;
     }
     if (!source.rewind() && readError == 0) readError = errno == 0 ? EIO : errno;
-    EncodingChoice choice = validator.complete() ? EncodingChoice{utf8(), EncodingReason::kValidUtf8}
-                                                 : EncodingChoice{windows1252(), EncodingReason::kNotUtf8};
+    EncodingChoice choice = validator.complete()
+                                ? EncodingChoice{utf8(), EncodingReason::kValidUtf8}
+                                : EncodingChoice{windows1252(), EncodingReason::kNotUtf8};
     choice.rewound = true;
     return choice;
   }

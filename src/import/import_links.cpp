@@ -119,23 +119,22 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
   ConvertedInput input(source, result.encoding.encoding, std::move(head));
   bool writeFailed = false;
   std::string line;
-  ParseEnd end = findLinks(
-      [&input](char* buffer, int size) { return input.read(buffer, size); },
-      [&](std::string_view href, std::string_view text) {
-        auto made = linkLine(href, text, options);
-        if (const auto* reason = std::get_if<SkipReason>(&made)) {
-          ++result.skipped[static_cast<std::size_t>(*reason)];
-          return true;
-        }
-        line = std::move(std::get<std::string>(made));
-        line.push_back('\n');
-        if (!write(line)) {
-          writeFailed = true;
-          return false;
-        }
-        ++result.imported;
-        return true;
-      });
+  ParseEnd end = findLinks([&input](char* buffer, int size) { return input.read(buffer, size); },
+                           [&](std::string_view href, std::string_view text) {
+                             auto made = linkLine(href, text, options);
+                             if (const auto* reason = std::get_if<SkipReason>(&made)) {
+                               ++result.skipped[static_cast<std::size_t>(*reason)];
+                               return true;
+                             }
+                             line = std::move(std::get<std::string>(made));
+                             line.push_back('\n');
+                             if (!write(line)) {
+                               writeFailed = true;
+                               return false;
+                             }
+                             ++result.imported;
+                             return true;
+                           });
   result.undecodableBytes = input.undecodableBytes();
   if (writeFailed) {
     result.end = ImportEnd::kWriteError;

@@ -195,9 +195,11 @@ std::optional<InputEncoding> encodingForLabel(std::string_view label) {
   const std::string lower = lowered(trimmed(label));
   if (lower.empty()) return std::nullopt;
   for (const Label& known : kLabels) {
+    // cppcheck-suppress useStlAlgorithm
     if (known.label == lower) return InputEncoding{known.kind, std::string(known.name)};
   }
   iconv_t probe = ::iconv_open("UTF-8", lower.c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's value for a name it does not know
   if (probe == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   ::iconv_close(probe);
   return InputEncoding{EncodingKind::kOther, lower};

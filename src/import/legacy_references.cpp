@@ -29,10 +29,11 @@ constexpr std::array<std::string_view, 106> kLegacyNames = {
 // REG are their lower-case names, which the parser's table holds.
 unsigned codePointOf(std::string_view name) {
   constexpr std::array<std::string_view, 6> kUpperCaseNames = {"AMP", "COPY", "GT",
-                                                                "LT",  "QUOT", "REG"};
+                                                               "LT",  "QUOT", "REG"};
   std::string lookup(name);
   if (std::find(kUpperCaseNames.begin(), kUpperCaseNames.end(), name) != kUpperCaseNames.end()) {
-    for (char& c : lookup) c = lowerAscii(c);
+    std::transform(lookup.begin(), lookup.end(), lookup.begin(),
+                   [](char c) { return lowerAscii(c); });
   }
   const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(lookup.c_str()));
   return entity == nullptr ? 0 : entity->value;

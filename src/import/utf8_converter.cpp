@@ -10,6 +10,11 @@
 namespace {
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
+// iconv_open's value for a conversion it cannot make.
+iconv_t noConverter() {
+  return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's own value
+}
+
 // The first byte of a UTF-8 character: how many bytes follow, and the range
 // the second byte must lie in so that the character is neither overlong nor a
 // surrogate nor past U+10FFFF. -1 for a byte no character starts with.
@@ -53,7 +58,7 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 }
 
 struct Utf8Converter::IconvState {
-  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  iconv_t cd = noConverter();
   std::string cut;  // bytes of a character that the next block completes
 };
 
@@ -64,7 +69,7 @@ Utf8Converter::Utf8Converter(const InputEncoding& encoding) : kind_(encoding.kin
 }
 
 Utf8Converter::~Utf8Converter() {
-  if (iconv_ && iconv_->cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(iconv_->cd);
+  if (iconv_ && iconv_->cd != noConverter()) ::iconv_close(iconv_->cd);
 }
 
 void Utf8Converter::replacement(std::string& out, std::uint64_t bytes) {
@@ -173,7 +178,7 @@ void Utf8Converter::convertWindows1252(std::string_view bytes, std::string& out)
 }
 
 void Utf8Converter::convertWithIconv(std::string_view bytes, bool last, std::string& out) {
-  if (iconv_->cd == reinterpret_cast<iconv_t>(-1)) {
+  if (iconv_->cd == noConverter()) {
     for (std::size_t i = 0; i < bytes.size(); ++i) replacement(out, 1);
     return;
   }

@@ -14,14 +14,14 @@ inline constexpr std::array<std::uint16_t, 32> kWindows1252High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98h
 };
 
-// The code point of every byte.
-inline constexpr std::array<std::uint16_t, 256> kWindows1252 = [] {
+constexpr std::array<std::uint16_t, 256> windows1252Table() {
   std::array<std::uint16_t, 256> table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    table[byte] = static_cast<std::uint16_t>(byte);
-  }
-  for (std::size_t i = 0; i < kWindows1252High.size(); ++i) table[0x80 + i] = kWindows1252High[i];
+  for (std::size_t code = 0; code < 256; ++code) table[code] = static_cast<std::uint16_t>(code);
+  for (std::size_t i = 0; i < 32; ++i) table[0x80 + i] = kWindows1252High[i];
   return table;
-}();
+}
+
+// The code point of every byte.
+inline constexpr std::array<std::uint16_t, 256> kWindows1252 = windows1252Table();
 static_assert(kWindows1252[0x80] == 0x20AC && kWindows1252[0x9F] == 0x0178);
 static_assert(kWindows1252[0xE9] == 0x00E9 && kWindows1252[0x8D] == 0x008D);

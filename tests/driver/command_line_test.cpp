@@ -121,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",       "--version", "--import",   "--output", "--keep-script-links", "--batch",  "--letter-pages",
-    "--large-file", "--bar",     "--compress", "--no-compress",       "--target", "--bottom"};
+    "--help",        "--version",      "--import",     "--output", "--keep-script-links",
+    "--batch",       "--letter-pages", "--large-file", "--bar",    "--compress",
+    "--no-compress", "--target",       "--bottom"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {

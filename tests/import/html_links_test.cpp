@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandMadeCase{"ANewLinkClosesTheOpenOne",
                      "<a href=1>one<a href=2>two</a>three</a><a href=3>four</a>",
                      {{"1", "one"}, {"2", "two"}, {"3", "four"}}},
-        HandMadeCase{"ALinkLeftOpenEndsAtTheFileEnd", "<p><a href=1>open to the end",
+        HandMadeCase{"ALinkLeftOpenEndsAtTheFileEnd",
+                     "<p><a href=1>open to the end",
                      {{"1", "open to the end"}}},
         HandMadeCase{"LinksAfterTheEndOfHtml",
                      "<html><body><a href=1>in</a></body></html><a href=2>after</a>",
@@ -59,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"1", "\xE2\x80\x93 \xE2\x82\xAC \xC5\xB8 \xC3\xA9"}}},
         HandMadeCase{"BadNumericReferences",
                      "<a href=1>a&#0;b&#xD800;c&#1114112;d&#x;e&#;f</a>",
-                     {{"1", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d&#x;e&#;f"}}},
+                     {{"1",
+                       "a\xEF\xBF\xBD"
+                       "b\xEF\xBF\xBD"
+                       "c\xEF\xBF\xBD"
+                       "d&#x;e&#;f"}}},
         HandMadeCase{"NoLinkFromHiddenElements",
                      "<title><a href=t>in title</a></title><script>document.write('<a "
                      "href=s>s</a>')</script><style>a{}</style><body><textarea><a "
@@ -75,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         HandMadeCase{"ScriptEndInsideAString",
                      "<script>var s = \"</scr\" + \"ipt>\";</script><a href=z>z</a>",
                      {{"z", "z"}}},
-        HandMadeCase{"QuotedGreaterThan", "<a href=1 title=\"a>b\">x</a><a href=\"2>3\">y</a>",
+        HandMadeCase{"QuotedGreaterThan",
+                     "<a href=1 title=\"a>b\">x</a><a href=\"2>3\">y</a>",
                      {{"1", "x"}, {"2>3", "y"}}},
         HandMadeCase{"UpperCaseAndNoHref",
                      "<A NAME=top>anchor</A><A HREF=\"up.html\">Up</A><a href>empty</a>",
                      {{"up.html", "Up"}, {"", "empty"}}},
-        HandMadeCase{"WhitespaceCollapsed", "<a href=1>\n  two\t\twords  </a>",
-                     {{"1", "two words"}}},
+        HandMadeCase{
+            "WhitespaceCollapsed", "<a href=1>\n  two\t\twords  </a>", {{"1", "two words"}}},
         // A browser also makes the description a second link to 1 (it
         // reopens the link inside <dd>); the import keeps the one link.
         HandMadeCase{"LinkLeftOpenBeforeDdDiffersFromABrowser",

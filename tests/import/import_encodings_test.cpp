@@ -26,15 +26,14 @@ TEST(ImportEncodings, Utf16WithAByteOrderMarkIsRead) {
     ImportResult r = importLinks(utf16("<p><a href=\"x.htm\">Sixteen bits</a>", little), {});
     EXPECT_EQ(r.dataFile, "<a href=\"x.htm\">Sixteen bits</a><br>\n");
     EXPECT_EQ(r.encoding.reason, EncodingReason::kByteOrderMark);
-    EXPECT_EQ(encodingSummary(r, "b.html"),
-              std::string("b.html read as UTF-16") + (little ? "LE" : "BE") +
-                  " (its byte-order mark)");
+    EXPECT_EQ(encodingSummary(r, "b.html"), std::string("b.html read as UTF-16") +
+                                                (little ? "LE" : "BE") + " (its byte-order mark)");
   }
 }
 
 TEST(ImportEncodings, ACharsetDeclaredForIconvIsRead) {
-  ImportResult r = importLinks(
-      "<meta charset=\"koi8-r\"><a href=\"ru.htm\">\xF0\xD2\xC9\xD7\xC5\xD4</a>", {});
+  ImportResult r =
+      importLinks("<meta charset=\"koi8-r\"><a href=\"ru.htm\">\xF0\xD2\xC9\xD7\xC5\xD4</a>", {});
   EXPECT_EQ(r.dataFile,
             "<a href=\"ru.htm\">\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</a><br>\n");
   EXPECT_EQ(encodingSummary(r, "b.html"), "b.html read as koi8-r (its <meta> charset)");
@@ -94,8 +93,9 @@ TEST_F(ImportFromDescriptors, AFileIsCheckedWholeForUtf8) {
   });
   ::close(fd);
   EXPECT_EQ(r.encoding.reason, EncodingReason::kNotUtf8);
-  EXPECT_EQ(lines,
-            "<a href=\"a.htm\">caf\xC3\x83\xC2\xA9</a><br>\n<a href=\"b.htm\">cr\xC3\xA8me</a><br>\n");
+  EXPECT_EQ(
+      lines,
+      "<a href=\"a.htm\">caf\xC3\x83\xC2\xA9</a><br>\n<a href=\"b.htm\">cr\xC3\xA8me</a><br>\n");
 }
 
 TEST_F(ImportFromDescriptors, APipeIsTakenAsUtf8) {

@@ -40,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "<a href=\"a.htm\">bell here</a><br>"},
         LineCase{"Utf8Kept", "caf\xc3\xa9.htm", "Caf\xc3\xa9 \xe2\x80\x94 cr\xc3\xa8me", false,
                  "<a href=\"caf\xc3\xa9.htm\">Caf\xc3\xa9 \xe2\x80\x94 cr\xc3\xa8me</a><br>"},
-        LineCase{"NoTextTakesTheAddress", "https://b.example/?q=<x>", " \n ", false,
-                 "<a href=\"https://b.example/?q=&lt;x&gt;\">https://b.example/?q=&lt;x&gt;</a><br>"},
+        LineCase{
+            "NoTextTakesTheAddress", "https://b.example/?q=<x>", " \n ", false,
+            "<a href=\"https://b.example/?q=&lt;x&gt;\">https://b.example/?q=&lt;x&gt;</a><br>"},
         LineCase{"AddressTrimmedAndLineBreaksRemoved", " \x01https://c.exa\nmple/a\tb c \n", "C",
                  false, "<a href=\"https://c.example/ab c\">C</a><br>"},
         LineCase{"EmptyAddress", " \t", "Here", false, SkipReason::kNoAddress},

@@ -36,25 +36,28 @@ const std::string kFffd = "\xEF\xBF\xBD";
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Conversions,
     ::testing::Values(
-        ConversionCase{"Utf8Kept", encoding(EncodingKind::kUtf8), {"caf\xC3\xA9 \xF0\x9F\x98\x80"},
-                       "caf\xC3\xA9 \xF0\x9F\x98\x80", 0},
+        ConversionCase{"Utf8Kept",
+                       encoding(EncodingKind::kUtf8),
+                       {"caf\xC3\xA9 \xF0\x9F\x98\x80"},
+                       "caf\xC3\xA9 \xF0\x9F\x98\x80",
+                       0},
         ConversionCase{"Utf8CutBetweenBlocks",
                        encoding(EncodingKind::kUtf8),
                        {"a\xF0\x9F", "\x98", "\x80z"},
                        "a\xF0\x9F\x98\x80z",
                        0},
-        ConversionCase{"OneBadByte", encoding(EncodingKind::kUtf8), {"a\xFFz"}, "a" + kFffd + "z",
-                       1},
+        ConversionCase{
+            "OneBadByte", encoding(EncodingKind::kUtf8), {"a\xFFz"}, "a" + kFffd + "z", 1},
         // A cut sequence is one U+FFFD, and the byte that broke it is read anew.
-        ConversionCase{"TruncatedSequence", encoding(EncodingKind::kUtf8), {"\xF0\x9F\x98<"},
-                       kFffd + "<", 3},
+        ConversionCase{
+            "TruncatedSequence", encoding(EncodingKind::kUtf8), {"\xF0\x9F\x98<"}, kFffd + "<", 3},
         ConversionCase{"Overlong", encoding(EncodingKind::kUtf8), {"\xC0\xAF"}, kFffd + kFffd, 2},
-        ConversionCase{"Surrogate", encoding(EncodingKind::kUtf8), {"\xED\xA0\x80"},
-                       kFffd + kFffd + kFffd, 3},
-        ConversionCase{"CutAtTheEnd", encoding(EncodingKind::kUtf8), {"ok\xE2\x82"}, "ok" + kFffd,
-                       2},
-        ConversionCase{"NulDropped", encoding(EncodingKind::kUtf8), {std::string("a\0b", 3)}, "ab",
-                       0},
+        ConversionCase{
+            "Surrogate", encoding(EncodingKind::kUtf8), {"\xED\xA0\x80"}, kFffd + kFffd + kFffd, 3},
+        ConversionCase{
+            "CutAtTheEnd", encoding(EncodingKind::kUtf8), {"ok\xE2\x82"}, "ok" + kFffd, 2},
+        ConversionCase{
+            "NulDropped", encoding(EncodingKind::kUtf8), {std::string("a\0b", 3)}, "ab", 0},
         ConversionCase{"Windows1252",
                        encoding(EncodingKind::kWindows1252),
                        {"\x80\x93x\x94\xE9\xFF"},
@@ -77,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                        0},
         ConversionCase{"Utf16LoneSurrogatesAndOddByte",
                        encoding(EncodingKind::kUtf16LittleEndian),
-                       {std::string("\x3D\xD8" "a\0" "\x00\xDE" "b", 7)},
+                       {std::string("\x3D\xD8"
+                                    "a\0"
+                                    "\x00\xDE"
+                                    "b",
+                                    7)},
                        kFffd + "a" + kFffd + kFffd,
                        5},
         ConversionCase{"IconvCutBetweenBlocks",
@@ -85,11 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"\x93\xFA", "\x96", "\x7B"},
                        "\xE6\x97\xA5\xE6\x9C\xAC",
                        0},
-        ConversionCase{"IconvBadByte", encoding(EncodingKind::kOther, "CP932"), {"a\xA0z"},
-                       "a" + kFffd + "z", 1},
-        ConversionCase{"IconvKoi8r", encoding(EncodingKind::kOther, "koi8-r"),
+        ConversionCase{"IconvBadByte",
+                       encoding(EncodingKind::kOther, "CP932"),
+                       {"a\xA0z"},
+                       "a" + kFffd + "z",
+                       1},
+        ConversionCase{"IconvKoi8r",
+                       encoding(EncodingKind::kOther, "koi8-r"),
                        {"\xF0\xD2\xC9\xD7\xC5\xD4"},
-                       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 0}),
+                       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                       0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Utf8Validator, TakesOnlyWholeValidUtf8) {
