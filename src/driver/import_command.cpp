@@ -52,6 +52,10 @@ int runImport(const ImportRequest& request) {
       say(request.inputFile + ": a comment, script, tag or attribute value of over " +
           std::to_string(kLongestToken / (std::size_t{1024} * 1024)) + " MiB: not imported");
       return 1;
+    case ImportEnd::kTooDeep:
+      say(request.inputFile + ": elements nested more than " + std::to_string(kDeepestNesting) +
+          " deep: not imported");
+      return 1;
     case ImportEnd::kReadError:
       say("could not read " + request.inputFile + ": " + std::strerror(result.error));
       return 1;

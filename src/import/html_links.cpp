@@ -55,6 +55,7 @@ struct LinkReader {
   // passed kLongestToken.
   std::size_t readSinceEvent = 0;
   bool tokenTooLong = false;
+  bool tooDeep = false;
 };
 
 // The reader, for a call of the handler: the parser is making progress.
@@ -93,9 +94,7 @@ bool browserKeepsLinkOpen(const LinkReader& reader) {
          startsWithTag(after, "fieldset");
 }
 
-void onStart(void* context, const xmlChar* rawName, const xmlChar** attributes) {
-  LinkReader& reader = readerOf(context);
-  std::string_view name = nameOf(rawName);
+void readStart(LinkReader& reader, std::string_view name, const xmlChar** attributes) {
   if (reader.plaintext) return;
   if (isHidden(name)) {
     ++reader.hiddenDepth;
@@ -117,9 +116,7 @@ void onStart(void* context, const xmlChar* rawName, const xmlChar** attributes) 
   }
 }
 
-void onEnd(void* context, const xmlChar* rawName) {
-  LinkReader& reader = readerOf(context);
-  std::string_view name = nameOf(rawName);
+void readEnd(LinkReader& reader, std::string_view name) {
   if (reader.plaintext) return;
   if (isHidden(name)) {
     reader.hiddenDepth = std::max(reader.hiddenDepth - 1, 0);
@@ -132,6 +129,23 @@ void onEnd(void* context, const xmlChar* rawName) {
     return;
   }
   closeLink(reader);
+}
+
+void onStart(void* context, const xmlChar* rawName, const xmlChar** attributes) {
+  LinkReader& reader = readerOf(context);
+  if (reader.parser->nameNr > kDeepestNesting) {
+    reader.tooDeep = true;
+    xmlStopParser(reader.parser);
+    return;
+  }
+  readStart(reader, nameOf(rawName), attributes);
+  dropReadInput(reader.parser);
+}
+
+void onEnd(void* context, const xmlChar* rawName) {
+  LinkReader& reader = readerOf(context);
+  readEnd(reader, nameOf(rawName));
+  dropReadInput(reader.parser);
 }
 
 void onText(void* context, const xmlChar* text, int length) {
@@ -228,6 +242,7 @@ ParseEnd findLinks(const HtmlSource& source, const LinkTaker& take) {
   closeLink(reader);
   if (reader.readError) return ParseEnd::kReadError;
   if (reader.tokenTooLong) return ParseEnd::kTokenTooLong;
+  if (reader.tooDeep) return ParseEnd::kTooDeep;
   return reader.stopped ? ParseEnd::kStopped : ParseEnd::kDocumentEnd;
 }
 

@@ -28,10 +28,15 @@ enum class ParseEnd {
   // kLongestHeldInput bytes of input: it is inside one comment, tag, attribute
   // value or script, which it would hold whole in memory.
   kTokenTooLong,
+  // More than kDeepestNesting elements open at once: the parser keeps each.
+  kTooDeep,
 };
 
 inline constexpr std::size_t kLongestToken = std::size_t{2} * 1024 * 1024;
 inline constexpr std::size_t kLongestHeldInput = std::size_t{8} * 1024 * 1024;
+// Far past any real page (a browser nests no deeper than 512), and about
+// 10 MiB of the parser's memory.
+inline constexpr int kDeepestNesting = 1'000'000;
 
 ParseEnd findLinks(const HtmlSource& source, const LinkTaker& take);
 

@@ -140,6 +140,8 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
     result.end = ImportEnd::kWriteError;
   } else if (end == ParseEnd::kTokenTooLong) {
     result.end = ImportEnd::kTokenTooLong;
+  } else if (end == ParseEnd::kTooDeep) {
+    result.end = ImportEnd::kTooDeep;
   } else if (end == ParseEnd::kReadError) {
     result.end = ImportEnd::kReadError;
     result.error = input.error();

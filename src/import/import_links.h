@@ -28,6 +28,7 @@ enum class ImportEnd {
   // A comment, tag or attribute value longer than kLongestToken: the import
   // stops there rather than hold it whole.
   kTokenTooLong,
+  kTooDeep,  // elements nested deeper than kDeepestNesting
 };
 
 struct ImportResult {

@@ -1,5 +1,7 @@
 #include "import/parser_input.h"
 
+#include <libxml/parserInternals.h>
+
 #include <algorithm>
 
 #include "core/letters.h"
@@ -16,6 +18,16 @@ std::string_view inputAfter(htmlParserCtxtPtr parser) {
   if (input == nullptr || input->cur == nullptr || input->end == nullptr) return {};
   return {reinterpret_cast<const char*>(input->cur),
           static_cast<std::size_t>(input->end - input->cur)};
+}
+
+void dropReadInput(htmlParserCtxtPtr parser) {
+  // The parser's own condition: much read, little left unread.
+  constexpr std::ptrdiff_t kChunks = std::ptrdiff_t{2} * INPUT_CHUNK;
+  const xmlParserInputPtr input = parser->input;
+  if (input == nullptr || input->buf == nullptr || input->cur == nullptr) return;
+  if (input->cur - input->base > kChunks && input->end - input->cur < kChunks) {
+    xmlParserInputShrink(input);
+  }
 }
 
 bool startsWithTag(std::string_view text, std::string_view lowerName) {

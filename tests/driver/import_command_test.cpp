@@ -74,6 +74,13 @@ TEST_F(ImportToAFile, GoesIntoAnotherFolderAndReplacesASymbolicLinkNotItsTarget)
   EXPECT_TRUE(S_ISREG(info.st_mode));
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) all.append(text);
+  return all;
+}
+
 struct FailureCase {
   const char* name;
   std::string input;  // the bytes of b.html, or "<folder>" for a folder of that name
@@ -108,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--keep-script-links)"},
         FailureCase{"NotHtml", std::string(70000, 'x') + "<a href=a.htm>late</a>",
                     "b.html is not HTML: no '<' in its first 65536 bytes"},
+        FailureCase{"NestedOverAMillionDeep", "<a href=a.htm>A</a>" + repeated("<i>", 1'000'001),
+                    "b.html: elements nested more than 1000000 deep: not imported"},
         FailureCase{"AnEndlessComment", "<a href=a.htm>A</a><!--" + std::string(3 << 20, '-'),
                     "b.html: a comment, script, tag or attribute value of over 2 MiB: not "
                     "imported"}),

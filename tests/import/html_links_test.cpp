@@ -111,6 +111,22 @@ TEST(HtmlLinks, ALongTitleIsCutPastTheLongestLine) {
   EXPECT_EQ(links[1], (HtmlLink{"2", "next"}));
 }
 
+TEST(HtmlLinks, NestingPastAMillionStopsTheParse) {
+  std::string html = "<a href=1>before</a>";
+  for (int i = 0; i <= kDeepestNesting; ++i) html += "<b>";
+  html += "<a href=2>too deep</a>";
+  std::string_view rest = html;
+  ParseEnd end = findLinks(
+      [&rest](char* buffer, int size) {
+        std::size_t n = std::min(rest.size(), static_cast<std::size_t>(size));
+        std::copy_n(rest.data(), n, buffer);
+        rest.remove_prefix(n);
+        return static_cast<int>(n);
+      },
+      [](std::string_view, std::string_view) { return true; });
+  EXPECT_EQ(end, ParseEnd::kTooDeep);
+}
+
 TEST(HtmlLinks, AnEndlessCommentStopsTheParse) {
   std::string html = "<a href=1>before</a><!--" + std::string(kLongestToken + 100000, 'x');
   std::string_view rest = html;
