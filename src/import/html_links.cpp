@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "core/letters.h"
 #include "import/legacy_references.h"
 #include "import/link_line.h"
 #include "import/parsed_text.h"
