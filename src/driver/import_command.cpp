@@ -14,6 +14,8 @@
 #include "import/import_links.h"
 
 namespace {
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
+
 void say(const std::string& line) {
   std::fprintf(stderr, "quorvel: %s\n", line.c_str());
 }
@@ -49,8 +51,9 @@ int runImport(const ImportRequest& request) {
           std::to_string(kHtmlProbeBytes) + " bytes");
       return 1;
     case ImportEnd::kTokenTooLong:
-      say(request.inputFile + ": a comment, script, tag or attribute value of over " +
-          std::to_string(kLongestToken / (std::size_t{1024} * 1024)) + " MiB: not imported");
+      say(request.inputFile + ": a comment, tag or attribute value of over " +
+          std::to_string(kLongestToken / kMiB) + " MiB, or a script of over " +
+          std::to_string(kLongestHeldInput / kMiB) + " MiB: not imported");
       return 1;
     case ImportEnd::kTooDeep:
       say(request.inputFile + ": elements nested more than " + std::to_string(kDeepestNesting) +

@@ -117,9 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "b.html is not HTML: no '<' in its first 65536 bytes"},
         FailureCase{"NestedOverAMillionDeep", "<a href=a.htm>A</a>" + repeated("<i>", 1'000'001),
                     "b.html: elements nested more than 1000000 deep: not imported"},
+        FailureCase{"AnEndlessScript", "<a href=a.htm>A</a><script>" + std::string(9 << 20, 'x'),
+                    "b.html: a comment, tag or attribute value of over 2 MiB, or a script of "
+                    "over 8 MiB: not imported"},
         FailureCase{"AnEndlessComment", "<a href=a.htm>A</a><!--" + std::string(3 << 20, '-'),
-                    "b.html: a comment, script, tag or attribute value of over 2 MiB: not "
-                    "imported"}),
+                    "b.html: a comment, tag or attribute value of over 2 MiB, or a script of "
+                    "over 8 MiB: not imported"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ImportToAFile, AFolderForTheOutputIsRefusedBeforeReading) {
