@@ -71,7 +71,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
           ->option_text("FILE")
           ->group(kImportGroup);
   app.add_option("-o,--output", importOutput,
-                 "Write it to OUT instead, whole or not at all (quorvel.htl)")
+                 "Write it to OUT instead (quorvel.htl), whole or not at all")
       ->option_text("OUT")
       ->needs(import)
       ->group(kImportGroup);
