@@ -144,8 +144,8 @@ declare -A replace_steps=(
 for name in "${!replace_steps[@]}"; do seed fuzz_replace_files "$name" "${replace_steps[$name]}"; done
 
 # The import: the HTML files of the import tests (bookmark exports, a page of
-# links, a page without any), the data files read as HTML, and one export with
-# the first byte odd, which keeps links that run script.
+# links, a page without any, pages in other encodings), the data files read as
+# HTML, and one export with the first byte odd, which keeps links that run script.
 fresh fuzz_import
 for html in "$fixtures"/import/*.html "${data_files[@]}"; do
   cp "$html" "$out/fuzz_import/$(basename "$(dirname "$html")")-$(basename "$html")"
@@ -160,3 +160,8 @@ seed fuzz_bookmark_tree bookmarks.json '{"roots": {"bookmark_bar": {"type": "fol
   ' "children": [{"type": "url", "name": "A", "url": "https://a.example/"}, {"type": "folder",' \
   ' "name": "F", "children": [{"type": "url", "name": "", "url": "place:x"}]}]},' \
   ' "other": {"children": []}, "synced": {"children": []}}}'
+# Inputs that take the other encodings' paths: UTF-16 by its byte-order mark,
+# a charset that iconv converts, references the parser resolves by older rules.
+seed fuzz_import utf16le '\xff\xfe<\0a\0 \0h\0r\0e\0f\0=\0x\0>\0\x3d\xd8\x00\xde<\0/\0a\0>\0'
+seed fuzz_import koi8-r '<meta charset=koi8-r><a href=r>\xf0\xd2\xc9\xd7\xc5\xd4</a>'
+seed fuzz_import references '<a href=1>&copy 2024 &notit; &#150; &#0; &#x; <table><td>c</table></a>'

@@ -14,7 +14,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [program]="cmake make g++ pkg-config libncurses-dev libgumbo-dev libcli11-dev
+  [program]="cmake make g++ pkg-config libncurses-dev libxml2-dev libcli11-dev
            libsqlite3-dev nlohmann-json3-dev"
   [tests]="libgtest-dev tmux procps groff-base locales sqlite3"
   [bench]="libbenchmark-dev"

@@ -79,7 +79,7 @@ std::string optionMissingItsValue(const CLI::App& app, int argc, const char* con
     std::string_view arg = argv[i];
     std::string_view name = arg.substr(0, arg.find('='));
     const CLI::Option* option =
-        name.starts_with("--") ? app.get_option_no_throw(std::string(name)) : nullptr;
+        name.starts_with("-") ? app.get_option_no_throw(std::string(name)) : nullptr;
     if (option != nullptr && option->get_type_size() > 0 && (i == argc - 1 || arg.ends_with('='))) {
       return std::string(name);
     }
@@ -108,11 +108,11 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
     }
     return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
   }
-  for (const char* name : {"--import", "--folder", "--bar", "--target", "--bottom"}) {
+  for (const char* name : {"--import", "--output", "--folder", "--bar", "--target", "--bottom"}) {
     if (app.count(name) > 1) return std::string(name) + " is given more than once";
   }
   // A value option followed by another option took that option as its value.
-  for (const char* name : {"--import", "--folder", "--bar", "--bottom"}) {
+  for (const char* name : {"--import", "--output", "--folder", "--bar", "--bottom"}) {
     if (app.count(name) == 0) continue;
     const std::string value = app.get_option(name)->as<std::string>();
     if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
@@ -125,7 +125,9 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
   if (app.count("--keep-script-links") > 0 && !import) {
     return "--keep-script-links is for --import";
   }
-  if (app.count("--folder") > 0 && !import) return "--folder is for --import";
+  for (const char* name : {"--output", "--folder"}) {
+    if (app.count(name) > 0 && !import) return std::string(name) + " is for --import";
+  }
   for (const char* name : {"--letter-pages", "--large-file", "--bar", "--compress", "--no-compress",
                            "--target", "--bottom"}) {
     if (app.count(name) > 0 && !batch) {
@@ -166,6 +168,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
 
   std::string importFile;
   std::string folder;
+  std::string importOutput;
   bool keepScriptLinks = false;
   bool batch = false;
   BatchFlags flags;
@@ -182,6 +185,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
               "FILE", kImportGroup);
   valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
               "NAME", kImportGroup);
+  valueOption("-o,--output", importOutput,
+              "Write it to OUT instead (quorvel.htl), whole or not at all", "OUT", kImportGroup);
   app.add_flag("--keep-script-links", keepScriptLinks,
                "Keep javascript:, vbscript: and data: links")
       ->group(kImportGroup);
@@ -227,6 +232,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   if (app.count("--import") > 0) {
     command.action = CommandLine::Action::kImport;
     command.importFile = importFile;
+    command.importOutput = importOutput;
     command.keepScriptLinks = keepScriptLinks;
     command.folder = folder;
   } else if (batch) {

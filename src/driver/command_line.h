@@ -13,12 +13,13 @@ struct CommandLine {
   enum class Action {
     kRun,     // the full-screen run
     kBatch,   // the run without a terminal
-    kImport,  // a data file from an HTML file, to standard output
+    kImport,  // a data file from an HTML file, to standard output or -o OUT
     kExit,    // --help, --version or a usage error: said, nothing more to do
   };
   Action action = Action::kRun;
   SettingsOverrides overrides;  // kBatch
   std::string importFile;       // kImport
+  std::string importOutput;     // kImport: -o OUT, empty for standard output
   bool keepScriptLinks = false;
   std::string folder;  // kImport: --folder NAME, empty for all
   int exitStatus = 0;  // kExit

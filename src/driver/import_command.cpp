@@ -3,75 +3,91 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "driver/import_output.h"
 #include "import/bookmark_store.h"
+#include "import/html_links.h"
 #include "import/import_links.h"
 
 namespace {
-constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
-// The whole file, or nullopt with errno set.
-std::optional<std::string> readWholeFile(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  std::array<char, kReadBlock> block{};
-  for (;;) {
-    ssize_t n = ::read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      errno = error;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(block.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// Writes all of bytes to standard output; 0, or errno.
-int writeOut(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
+void say(const std::string& line) {
+  std::fprintf(stderr, "quorvel: %s\n", line.c_str());
 }
 }  // namespace
 
-int runImport(const std::string& name, bool keepScriptLinks, const std::string& folder) {
-  StoreImport store = importBookmarkStore(name, {{.keepScriptLinks = keepScriptLinks}, folder});
-  if (store.fromProfile) std::fprintf(stderr, "quorvel: reading %s\n", store.source.c_str());
+int runImport(const ImportRequest& request) {
+  // Past a file-size limit a write fails with EFBIG, which is said, instead of
+  // the signal ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (request.outputFile.empty() && request.standardOutputClosed) {
+    say("the standard output is closed: the lines would be lost (give -o FILE)");
+    return 1;
+  }
+  // A browser's own store, or any source with --folder, is read whole into
+  // a tree first; plain HTML streams.
+  StoreImport store = importBookmarkStore(
+      request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder});
+  if (store.fromProfile) say("reading " + store.source);
   if (store.outcome == StoreImport::Outcome::kFailed) {
-    std::fprintf(stderr, "quorvel: %s\n", store.error.c_str());
+    say(store.error);
     return 1;
   }
-  const std::string& fileName = store.source;
-  std::optional<std::string> html;
-  if (store.outcome == StoreImport::Outcome::kNotAStore && !(html = readWholeFile(fileName))) {
-    std::fprintf(stderr, "quorvel: could not read %s: %s\n", fileName.c_str(),
-                 std::strerror(errno));
+  const std::string& inputName = store.source;
+  ImportOutput output;
+  if (!request.outputFile.empty() && !output.create(request.outputFile)) {
+    say("could not write " + output.what() + ": " + std::strerror(output.error()));
     return 1;
   }
-  ImportResult result =
-      html ? importLinks(*html, {.keepScriptLinks = keepScriptLinks}) : std::move(store.result);
-  if (int error = writeOut(result.dataFile); error != 0) {
-    std::fprintf(stderr, "quorvel: could not write the standard output: %s\n",
-                 std::strerror(error));
+  ImportResult result;
+  if (store.outcome == StoreImport::Outcome::kImported) {
+    result = std::move(store.result);
+    if (!output.write(result.dataFile)) result.end = ImportEnd::kWriteError;
+  } else {
+    int fd = ::open(inputName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      say("could not read " + inputName + ": " + std::strerror(errno));
+      return 1;
+    }
+    DescriptorSource source(fd);
+    result = importLinks(source, {.keepScriptLinks = request.keepScriptLinks},
+                         [&output](std::string_view line) { return output.write(line); });
+    ::close(fd);
+  }
+  switch (result.end) {
+    case ImportEnd::kNotHtml:
+      say(inputName + " is not HTML: no '<' in its first " + std::to_string(kHtmlProbeBytes) +
+          " bytes");
+      return 1;
+    case ImportEnd::kTokenTooLong:
+      say(inputName + ": a comment, tag or attribute value of over " +
+          std::to_string(kLongestToken / kMiB) + " MiB, or a script of over " +
+          std::to_string(kLongestHeldInput / kMiB) + " MiB: not imported");
+      return 1;
+    case ImportEnd::kTooDeep:
+      say(inputName + ": elements nested more than " + std::to_string(kDeepestNesting) +
+          " deep: not imported");
+      return 1;
+    case ImportEnd::kReadError:
+      say("could not read " + inputName + ": " + std::strerror(result.error));
+      return 1;
+    case ImportEnd::kWriteError:
+    case ImportEnd::kDone:
+      break;
+  }
+  // Nothing imported is a failed import: an earlier OUT stays as it was.
+  if (result.end == ImportEnd::kWriteError || (result.imported > 0 && !output.finish())) {
+    say("could not write " + output.what() + ": " + std::strerror(output.error()));
     return 1;
   }
-  std::fprintf(stderr, "quorvel: %s\n", importSummary(result, fileName).c_str());
+  if (std::string line = encodingSummary(result, inputName); !line.empty()) say(line);
+  say(importSummary(result, inputName));
   return result.imported == 0 ? 1 : 0;
 }

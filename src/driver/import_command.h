@@ -1,10 +1,21 @@
-// quorvel --import FILE: a data file made from the links of an HTML file or a
-// browser's bookmark store,
-// written to standard output, and one line on standard error saying how it went.
+// quorvel --import FILE [-o OUT]: a data file made from the links of an HTML
+// file or a browser's bookmark store, written to standard output or to OUT, and a line on standard
+// error saying how it went (a second one when the file was not plain UTF-8).
 #pragma once
 
 #include <string>
 
+struct ImportRequest {
+  std::string inputFile;
+  std::string outputFile;  // empty: standard output
+  bool keepScriptLinks = false;
+  // Standard output was closed when the program started (descriptor 1 now
+  // holds /dev/null): lines written there would be lost.
+  bool standardOutputClosed = false;
+  std::string folder{};  // --folder NAME; empty: every link
+};
+
 // Returns the exit status: 0 when at least one link was imported, 1 when none
-// could be, or the file could not be read or the output not written.
-int runImport(const std::string& fileName, bool keepScriptLinks, const std::string& folder = {});
+// could be, the file could not be read or is not HTML, or the output could
+// not be written.
+int runImport(const ImportRequest& request);

@@ -1,5 +1,9 @@
 // Start-up: reads the command line, then runs the phases on the terminal, or
 // without one (--batch), or imports links (--import).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -42,6 +46,9 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Seen before it is made valid: an import to a closed standard output would
+  // write its lines nowhere.
+  const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
   // Every path writes to standard output or error, and opens files of its
   // own: none of them may land on a closed descriptor 0-2.
   openMissingStandardStreams();
@@ -50,10 +57,11 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kExit:
       return command.exitStatus;
     case CommandLine::Action::kImport:
-      // Reads the file it is given and writes to standard output only: no
-      // file of the folder is touched, so it needs no lock (and an import
-      // typed in the shell of a running hand-off still works).
-      return runImport(command.importFile, command.keepScriptLinks, command.folder);
+      // Reads the file it is given and writes to standard output or to the
+      // one file named by -o, none of the run's files: it needs no lock (and
+      // an import typed in the shell of a running hand-off still works).
+      return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
+                        outputClosed, command.folder});
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;

@@ -1,70 +1,24 @@
 #include "import/html_folders.h"
 
-#include <gumbo.h>
-
-#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "import/byte_source.h"
+#include "import/encoding_choice.h"
+#include "import/html_links.h"
+#include "import/import_links.h"
+#include "import/utf8_converter.h"
+
 namespace {
-// The parse errors of a damaged file are not wanted: none are recorded.
-const GumboOptions kParseOptions = [] {
-  GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;
-  return options;
-}();
-
-struct GumboOutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kParseOptions, output); }
-};
-
-std::span<GumboNode* const> childrenOf(const GumboNode* node) {
-  const GumboVector& children =
-      node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-  return {reinterpret_cast<GumboNode* const*>(children.data), children.length};
-}
-
-bool isHidden(const GumboNode* node) {
-  if (node->type == GUMBO_NODE_TEMPLATE) return true;
-  GumboTag tag = node->v.element.tag;
-  return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE;
-}
-
-// The text under an element, depth first, script and style left out.
-std::string textUnder(const GumboNode* top) {
-  std::string text;
-  std::vector<const GumboNode*> pending{top};
-  while (!pending.empty()) {
-    const GumboNode* node = pending.back();
-    pending.pop_back();
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-        node->type == GUMBO_NODE_CDATA) {
-      text += node->v.text.text;
-    } else if (node->type == GUMBO_NODE_ELEMENT && (node == top || !isHidden(node))) {
-      for (auto it = childrenOf(node).rbegin(); it != childrenOf(node).rend(); ++it) {
-        pending.push_back(*it);
-      }
-    }
-  }
-  return text;
-}
-
-struct Step {
-  const GumboNode* node;
-  bool leaving = false;       // after the node's children
-  bool closesFolder = false;  // a folder's list ends here
-};
-
 // A heading whose list has not begun yet: it opens a folder when its list
 // does, or an empty one when something else comes first.
 class PendingFolder {
  public:
   explicit PendingFolder(BookmarkSink& sink) : sink_(sink) {}
-  void expect(std::string name) {
+  void expect(std::string_view name) {
     flushEmpty();
-    name_ = std::move(name);
+    name_ = std::string(name);
   }
   bool openWithList() {
     if (!name_) return false;
@@ -80,44 +34,49 @@ class PendingFolder {
   BookmarkSink& sink_;
   std::optional<std::string> name_;
 };
+
+// The document as UTF-8, decoded as the import decodes any HTML file.
+std::string decoded(std::string_view html) {
+  MemorySource source(html);
+  int error = 0;
+  std::string_view head = html.substr(0, kHtmlProbeBytes);
+  EncodingChoice choice = chooseEncoding(source, head, head.size() == html.size(), error);
+  std::string text;
+  Utf8Converter converter(choice.encoding);
+  converter.convert(html.substr(choice.byteOrderMark), true, text);
+  return text;
+}
 }  // namespace
 
 void readHtmlFolders(std::string_view html, BookmarkSink& sink) {
-  std::unique_ptr<GumboOutput, GumboOutputDeleter> document(
-      gumbo_parse_with_options(&kParseOptions, html.data(), html.size()));
-  if (!document) return;
+  const std::string text = decoded(html);
+  std::string_view rest = text;
   PendingFolder pending(sink);
-  std::vector<Step> steps{{document->document}};
-  while (!steps.empty()) {
-    Step step = steps.back();
-    steps.pop_back();
-    const GumboNode* node = step.node;
-    if (step.leaving) {
-      pending.flushEmpty();
-      if (step.closesFolder) sink.closeFolder();
-      continue;
-    }
-    if (node->type == GUMBO_NODE_ELEMENT) {
-      if (isHidden(node)) continue;
-      const GumboTag tag = node->v.element.tag;
-      if (tag == GUMBO_TAG_H3) {
-        pending.expect(textUnder(node));
-        continue;
-      }
-      if (tag == GUMBO_TAG_A) {
-        const GumboAttribute* href = gumbo_get_attribute(&node->v.element.attributes, "href");
-        if (href != nullptr) {
-          pending.flushEmpty();
-          sink.link(href->value, textUnder(node));
-        }
-      }
-      if (tag == GUMBO_TAG_DL) steps.push_back({node, true, pending.openWithList()});
-    } else if (node->type != GUMBO_NODE_DOCUMENT) {
-      continue;
-    }
-    for (auto it = childrenOf(node).rbegin(); it != childrenOf(node).rend(); ++it) {
-      steps.push_back({*it});
-    }
-  }
+  // For each list open: whether it is a folder's, to be closed with it.
+  std::vector<bool> lists;
+  OutlineTaker outline{[&pending](std::string_view heading) { pending.expect(heading); },
+                       [&] { lists.push_back(pending.openWithList()); },
+                       [&] {
+                         pending.flushEmpty();
+                         if (lists.empty()) return;
+                         if (lists.back()) sink.closeFolder();
+                         lists.pop_back();
+                       }};
+  findLinks(
+      [&rest](char* buffer, int size) {
+        std::size_t n = std::min(rest.size(), static_cast<std::size_t>(size));
+        rest.copy(buffer, n);
+        rest.remove_prefix(n);
+        return static_cast<int>(n);
+      },
+      [&](std::string_view href, std::string_view title) {
+        pending.flushEmpty();
+        sink.link(href, title);
+        return true;
+      },
+      &outline);
   pending.flushEmpty();
+  for (; !lists.empty(); lists.pop_back()) {
+    if (lists.back()) sink.closeFolder();
+  }
 }

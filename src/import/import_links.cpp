@@ -1,10 +1,16 @@
 #include "import/import_links.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <variant>
 
 #include "import/html_links.h"
+#include "import/utf8_converter.h"
 
 namespace {
+constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
+
 // How the summary names each reason, for one link and for several.
 struct ReasonWords {
   SkipReason reason;
@@ -20,22 +26,137 @@ constexpr ReasonWords kReasonWords[] = {
 };
 static_assert(std::size(kReasonWords) == kSkipReasons);
 
-std::string count(std::size_t n, std::string_view one, std::string_view several) {
+std::string count(std::uint64_t n, std::string_view one, std::string_view several) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : several);
 }
+
+// Up to size bytes from the start of source; false on a read error.
+bool readHead(ByteSource& source, std::string& head, std::size_t size, int& error) {
+  head.resize(size);
+  std::size_t filled = 0;
+  while (filled < size) {
+    ssize_t n = source.read({head.data() + filled, size - filled});
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  head.resize(filled);
+  return true;
+}
+
+// The parser's input: the file's bytes made UTF-8 a block at a time, starting
+// with the head already read.
+class ConvertedInput {
+ public:
+  ConvertedInput(ByteSource& source, const InputEncoding& encoding, std::string head)
+      : source_(source), converter_(encoding), raw_(std::move(head)) {}
+
+  int read(char* buffer, int size) {
+    while (at_ == converted_.size() && !ended_) {
+      if (!refill()) return -1;
+    }
+    std::size_t n = std::min(converted_.size() - at_, static_cast<std::size_t>(size));
+    std::memcpy(buffer, converted_.data() + at_, n);
+    at_ += n;
+    return static_cast<int>(n);
+  }
+  int error() const { return error_; }
+  std::uint64_t undecodableBytes() const { return converter_.undecodableBytes(); }
+
+ private:
+  bool refill() {
+    converted_.clear();
+    at_ = 0;
+    if (raw_.empty()) {
+      raw_.resize(kReadBlock);
+      ssize_t n = source_.read(raw_);
+      if (n < 0) {
+        error_ = errno;
+        return false;
+      }
+      raw_.resize(static_cast<std::size_t>(n));
+      ended_ = n == 0;
+    }
+    converter_.convert(raw_, ended_, converted_);
+    raw_.clear();
+    return true;
+  }
+
+  ByteSource& source_;
+  Utf8Converter converter_;
+  std::string raw_;
+  std::string converted_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
 }  // namespace
 
-ImportResult importLinks(std::string_view html, const LinkLineOptions& options) {
+ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
+                         const LineWriter& write) {
   ImportResult result;
-  for (const HtmlLink& link : findLinks(html)) {
-    auto line = linkLine(link.href, link.text, options);
-    if (const auto* reason = std::get_if<SkipReason>(&line)) {
-      ++result.skipped[static_cast<std::size_t>(*reason)];
-      continue;
-    }
-    result.dataFile.append(std::get<std::string>(line)).push_back('\n');
-    ++result.imported;
+  std::string head;
+  if (!readHead(source, head, kHtmlProbeBytes, result.error)) {
+    result.end = ImportEnd::kReadError;
+    return result;
   }
+  if (head.find('<') == std::string::npos) {
+    result.end = ImportEnd::kNotHtml;
+    return result;
+  }
+  result.encoding = chooseEncoding(source, head, head.size() < kHtmlProbeBytes, result.error);
+  if (result.error == 0 && result.encoding.rewound) {
+    readHead(source, head, kHtmlProbeBytes, result.error);
+  }
+  if (result.error != 0) {
+    result.end = ImportEnd::kReadError;
+    return result;
+  }
+  head.erase(0, result.encoding.byteOrderMark);
+  ConvertedInput input(source, result.encoding.encoding, std::move(head));
+  bool writeFailed = false;
+  std::string line;
+  ParseEnd end = findLinks([&input](char* buffer, int size) { return input.read(buffer, size); },
+                           [&](std::string_view href, std::string_view text) {
+                             auto made = linkLine(href, text, options);
+                             if (const auto* reason = std::get_if<SkipReason>(&made)) {
+                               ++result.skipped[static_cast<std::size_t>(*reason)];
+                               return true;
+                             }
+                             line = std::move(std::get<std::string>(made));
+                             line.push_back('\n');
+                             if (!write(line)) {
+                               writeFailed = true;
+                               return false;
+                             }
+                             ++result.imported;
+                             return true;
+                           });
+  result.undecodableBytes = input.undecodableBytes();
+  if (writeFailed) {
+    result.end = ImportEnd::kWriteError;
+  } else if (end == ParseEnd::kTokenTooLong) {
+    result.end = ImportEnd::kTokenTooLong;
+  } else if (end == ParseEnd::kTooDeep) {
+    result.end = ImportEnd::kTooDeep;
+  } else if (end == ParseEnd::kReadError) {
+    result.end = ImportEnd::kReadError;
+    result.error = input.error();
+  }
+  return result;
+}
+
+ImportResult importLinks(std::string_view html, const LinkLineOptions& options) {
+  MemorySource source(html);
+  std::string lines;
+  ImportResult result = importLinks(source, options, [&lines](std::string_view line) {
+    lines.append(line);
+    return true;
+  });
+  result.dataFile = std::move(lines);
   return result;
 }
 
@@ -52,4 +173,36 @@ std::string importSummary(const ImportResult& result, std::string_view fileName)
   }
   if (!reasons.empty()) summary.append("; skipped ").append(reasons);
   return summary;
+}
+
+std::string encodingSummary(const ImportResult& result, std::string_view fileName) {
+  const EncodingChoice& choice = result.encoding;
+  std::string why;
+  switch (choice.reason) {
+    case EncodingReason::kByteOrderMark:
+      why = "its byte-order mark";
+      break;
+    case EncodingReason::kDeclared:
+      why = "its <meta> charset";
+      break;
+    case EncodingReason::kNotUtf8:
+      why = "no charset declared, and not valid UTF-8";
+      break;
+    case EncodingReason::kValidUtf8:
+    case EncodingReason::kReadOnceAsUtf8:
+      break;
+  }
+  std::string line;
+  if (choice.encoding.kind != EncodingKind::kUtf8) {
+    line.append(fileName).append(" read as ").append(choice.encoding.name);
+    line.append(" (").append(why).append(")");
+  }
+  if (result.undecodableBytes > 0) {
+    line.append(line.empty() ? std::string(fileName) + ": " : "; ")
+        .append(count(result.undecodableBytes, "byte", "bytes"))
+        .append(" could not be read as ")
+        .append(choice.encoding.name)
+        .append(" and became U+FFFD");
+  }
+  return line;
 }

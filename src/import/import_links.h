@@ -1,18 +1,42 @@
 // A data file made from any HTML file with links: one line per link in
-// document order, and a count of the links left out, by reason.
+// document order, read as a stream in the file's own encoding, and a count of
+// the links left out, by reason.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "import/byte_source.h"
+#include "import/encoding_choice.h"
 #include "import/link_line.h"
 
 inline constexpr std::size_t kSkipReasons = 4;
 
+// A file with no '<' in this many first bytes is not HTML: refused before it
+// is read further (an endless device among them).
+inline constexpr std::size_t kHtmlProbeBytes = std::size_t{64} * 1024;
+
+enum class ImportEnd {
+  kDone,
+  kNotHtml,     // no '<' in the first kHtmlProbeBytes
+  kReadError,   // error holds errno
+  kWriteError,  // the line writer failed; it says why itself
+  // A comment, tag or attribute value longer than kLongestToken: the import
+  // stops there rather than hold it whole.
+  kTokenTooLong,
+  kTooDeep,  // elements nested deeper than kDeepestNesting
+};
+
 struct ImportResult {
-  std::string dataFile;  // the lines, each ended by LF
+  ImportEnd end = ImportEnd::kDone;
+  int error = 0;
+  EncodingChoice encoding;
+  std::uint64_t undecodableBytes = 0;  // input bytes that became U+FFFD
+  std::string dataFile;                // the lines, for an import of bytes in memory
   std::size_t imported = 0;
   std::array<std::size_t, kSkipReasons> skipped{};  // indexed by SkipReason
 
@@ -21,8 +45,20 @@ struct ImportResult {
   }
 };
 
+// Takes one line with its LF; false when it could not be written, which ends
+// the import.
+using LineWriter = std::function<bool(std::string_view line)>;
+
+ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
+                         const LineWriter& write);
+
+// The same for bytes in memory, the lines kept in the result's dataFile.
 ImportResult importLinks(std::string_view html, const LinkLineOptions& options);
 
 // The one line that tells how the import went: how many links were imported,
 // and how many were left out for which reason.
 std::string importSummary(const ImportResult& result, std::string_view fileName);
+
+// The line that tells how the file was decoded when it was not plain UTF-8,
+// or how many of its bytes could not be; empty otherwise.
+std::string encodingSummary(const ImportResult& result, std::string_view fileName);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "core/letters.h"
+
 namespace {
 constexpr std::string_view kLineOpen = "<a href=\"";
 constexpr std::string_view kTagClose = "\">";
-constexpr std::string_view kLineClose = "</a>";
+// The line break keeps each entry on a line of its own on the published page.
+constexpr std::string_view kLineClose = "</a><br>";
 
 constexpr std::array<std::string_view, 3> kScriptSchemes = {"javascript:", "vbscript:", "data:"};
 constexpr std::string_view kPlaceScheme = "place:";
@@ -21,10 +24,6 @@ bool isTabOrLineBreak(char c) {
 // What a title shows as blank: whitespace, and control bytes that show nothing.
 bool isBlank(unsigned char c) {
   return c <= 0x20 || c == 0x7F;
-}
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool hasScheme(std::string_view address, std::string_view scheme) {
@@ -47,19 +46,23 @@ std::string cleanAddress(std::string_view href) {
   return address;
 }
 
-std::string collapseWhitespace(std::string_view text) {
-  std::string collapsed;
-  bool blankPending = false;
-  for (char c : text) {
+void TitleText::append(std::string_view piece) {
+  for (char c : piece) {
+    if (text_.size() >= kLongestTitleKept) return;
     if (isBlank(static_cast<unsigned char>(c))) {
-      blankPending = !collapsed.empty();
+      blankPending_ = !text_.empty();
       continue;
     }
-    if (blankPending) collapsed += ' ';
-    blankPending = false;
-    collapsed += c;
+    if (blankPending_) text_ += ' ';
+    blankPending_ = false;
+    text_ += c;
   }
-  return collapsed;
+}
+
+std::string collapseWhitespace(std::string_view text) {
+  TitleText title;
+  title.append(text);
+  return title.text();
 }
 
 std::string escapeMarkup(std::string_view text) {

@@ -1,4 +1,4 @@
-// One data-file line for one link, `<a href="URL">TITLE</a>`: its address and
+// One data-file line for one link, `<a href="URL">TITLE</a><br>`: its address and
 // title cleaned up and escaped, or the reason the link is left out.
 #pragma once
 
@@ -23,8 +23,26 @@ enum class SkipReason {
 std::string cleanAddress(std::string_view href);
 
 // The text with every run of whitespace and control characters made one
-// space, and none at either end.
+// space, and none at either end (cut as TitleText cuts it).
 std::string collapseWhitespace(std::string_view text);
+
+// A link's text as the parser hands it over, piece by piece: collapsed as
+// collapseWhitespace collapses it, and cut past kLongestTitleKept bytes, a
+// length that makes any line too long, so that an endless text takes no memory.
+inline constexpr std::size_t kLongestTitleKept = kLongestLinkLine + 1;
+class TitleText {
+ public:
+  void append(std::string_view piece);
+  const std::string& text() const { return text_; }
+  void clear() {
+    text_.clear();
+    blankPending_ = false;
+  }
+
+ private:
+  std::string text_;
+  bool blankPending_ = false;
+};
 
 // & < > and " as entities: the line stays valid HTML, and its only `">` is the
 // one that ends the link tag, where the data-file scan looks for it.

@@ -76,6 +76,12 @@ TEST(CommandLine, ImportTakesItsFileAndTheScriptFlag) {
   EXPECT_EQ(plain.command.folder, "");
   EXPECT_EQ(parse({"--import", "firefox", "--folder", "Site links/Ελληνικά"}).command.folder,
             "Site links/Ελληνικά");
+  EXPECT_EQ(plain.command.importOutput, "");
+  for (const char* flag : {"-o", "--output"}) {
+    Parsed p = parse({"--import", "b.html", flag, "out/quorvel.htl"});
+    EXPECT_EQ(p.command.action, Action::kImport);
+    EXPECT_EQ(p.command.importOutput, "out/quorvel.htl");
+  }
 }
 
 struct UsageCase {
@@ -108,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
+        UsageCase{"OutputWithoutImport", {"-o", "quorvel.htl"}, "--import"},
+        UsageCase{"OutputWithoutName", {"--import", "b.html", "-o"}, "-o"},
         UsageCase{"BothFileTypes", {"--batch", "--letter-pages", "--large-file"}, "--large-file"},
         UsageCase{"BothCompressions", {"--batch", "--compress", "--no-compress"}, "--compress"},
         UsageCase{"BarOfAnotherKind", {"--batch", "--bar", "half"}, "half"},
@@ -175,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",         "--version",    "--import", "--keep-script-links", "--batch",
-    "--letter-pages", "--large-file", "--bar",    "--compress",          "--no-compress",
-    "--target",       "--bottom",     "--folder"};
+    "--help",        "--version",      "--import",     "--output", "--keep-script-links",
+    "--batch",       "--letter-pages", "--large-file", "--bar",    "--compress",
+    "--no-compress", "--target",       "--bottom",     "--folder"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {

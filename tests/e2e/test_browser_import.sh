@@ -41,8 +41,8 @@ cat > "$profile/Bookmarks" <<'JSON'
 JSON
 "$QUORVEL" --import chromium --folder "Links for the site" > out.htl 2> err.txt
 expect_eq "$?" "0" "exit status of a Chromium import"
-expect_eq "$(cat out.htl)" '<a href="https://gr.example/">Ελληνικά &amp; more</a>
-<a href="https://deep.example/">https://deep.example/</a>' "Chromium folder's lines"
+expect_eq "$(cat out.htl)" '<a href="https://gr.example/">Ελληνικά &amp; more</a><br>
+<a href="https://deep.example/">https://deep.example/</a><br>' "Chromium folder's lines"
 expect_eq "$(cat err.txt)" "quorvel: reading $profile/Bookmarks
 quorvel: 2 links imported from $profile/Bookmarks; skipped 1 script link (kept with --keep-script-links)" \
   "Chromium import's lines on standard error"
@@ -70,7 +70,7 @@ cat > export.html <<'HTML'
 </DL>
 HTML
 "$QUORVEL" --import export.html --folder Deeper > out.htl 2> err.txt
-expect_eq "$(cat out.htl)" '<a href="https://deep.example/">https://deep.example/</a>' "export folder"
+expect_eq "$(cat out.htl)" '<a href="https://deep.example/">https://deep.example/</a><br>' "export folder"
 expect_eq "$(cat err.txt)" "quorvel: 1 link imported from export.html" "export folder summary"
 
 # Firefox, running: another process holds places.sqlite open in WAL mode (the
@@ -112,8 +112,8 @@ SQL
   expect_eq "$?" "0" "exit status of a Firefox import"
   after=$(cd "$firefox/abc.default-release" && ls -la --time-style=full-iso && md5sum ./*)
   expect_eq "$after" "$before" "the profile's files after the import"
-  expect_eq "$(cat out.htl)" '<a href="https://gr.example/">Ελληνικά &amp; more</a>
-<a href="https://deep.example/">https://deep.example/</a>' "Firefox folder's lines"
+  expect_eq "$(cat out.htl)" '<a href="https://gr.example/">Ελληνικά &amp; more</a><br>
+<a href="https://deep.example/">https://deep.example/</a><br>' "Firefox folder's lines"
   expect_eq "$(cat err.txt)" "quorvel: reading $places
 quorvel: 2 links imported from $places; skipped 1 place: query" "Firefox import's lines on standard error"
   "$QUORVEL" --import "$places" > out.htl 2> /dev/null

@@ -1,5 +1,6 @@
 # --import as a user runs it: a bookmark export to quorvel.htl on standard
-# output, its summary on standard error, and the exit statuses.
+# output or through -o, its summary on standard error, and the exit statuses;
+# outputs that cannot take the lines and inputs that are not HTML.
 source "$(dirname "$0")/lib.sh"
 IMPORTS="$HERE/../fixtures/import"
 
@@ -35,8 +36,53 @@ if [[ -w /dev/full ]]; then
     "full-disk line"
 fi
 
+# -o: the file written whole; a failed import leaves the earlier one as it was.
+printf 'the earlier data file\r\n' > quorvel.htl
+"$QUORVEL" --import "$IMPORTS/firefox-export.html" -o quorvel.htl > out.txt 2> err.txt
+expect_eq "$?" "0" "exit status of an import with -o"
+cmp -s quorvel.htl "$IMPORTS/firefox-export.htl" || fail "-o wrote: $(cat quorvel.htl)"
+[[ -s out.txt ]] && fail "-o also wrote to standard output"
+cp quorvel.htl earlier.htl
+for input in "$WORK/missing.html" "$IMPORTS/no-links.html" /dev/zero; do
+  status=0
+  timeout 20 "$QUORVEL" --import "$input" -o quorvel.htl 2> err.txt || status=$?
+  expect_eq "$status" "1" "exit status of a failed import of $input with -o"
+  cmp -s quorvel.htl earlier.htl || fail "a failed import of $input changed quorvel.htl"
+done
+expect_eq "$(cat err.txt)" "quorvel: /dev/zero is not HTML: no '<' in its first 65536 bytes" \
+  "an endless input that is not HTML"
+leftover=$(find . -name '.quorvel.htl.*')
+[[ -z $leftover ]] || fail "temporary files left: $leftover"
+
+# A closed standard output is said, and so is a file-size limit.
+status=0
+"$QUORVEL" --import "$IMPORTS/chrome-export.html" >&- 2> err.txt || status=$?
+expect_eq "$status" "1" "exit status with standard output closed"
+expect_eq "$(cat err.txt)" \
+  "quorvel: the standard output is closed: the lines would be lost (give -o FILE)" \
+  "closed standard output line"
+{
+  printf '<dl>\n'
+  for i in $(seq 1 100); do printf '<dt><a href="https://e.example/%d">Entry %d</a>\n' "$i" "$i"; done
+} > hundred.html
+status=0
+(ulimit -f 4 && "$QUORVEL" --import hundred.html -o limited.htl 2> err.txt) || status=$?
+expect_eq "$status" "1" "exit status past the file-size limit"
+expect_eq "$(cat err.txt)" "quorvel: could not write limited.htl: File too large" \
+  "file-size limit line"
+[[ -e limited.htl ]] && fail "a cut import took its name"
+
+# Other encodings are read, and the line says how.
+printf '\xff\xfe' > utf16.html
+printf '<a href="u.htm">UTF-16 page</a>' | iconv -f UTF-8 -t UTF-16LE >> utf16.html
+"$QUORVEL" --import utf16.html > out.htl 2> err.txt
+expect_eq "$(cat out.htl)" '<a href="u.htm">UTF-16 page</a><br>' "a UTF-16 page"
+expect_eq "$(head -n 1 err.txt)" "quorvel: utf16.html read as UTF-16LE (its byte-order mark)" \
+  "UTF-16 line"
+
 # Usage errors: said on standard error, status 2, nothing on standard output.
-for args in "--import" "--keep-script-links" "--import a --batch" "--frobnicate" "extra"; do
+for args in "--import" "--keep-script-links" "--import a --batch" "--frobnicate" "extra" \
+  "-o quorvel.htl"; do
   status=0
   # shellcheck disable=SC2086
   "$QUORVEL" $args > out.txt 2> err.txt || status=$?

@@ -13,7 +13,7 @@
 namespace {
 // A data-file line as the import writes it.
 std::string line(const std::string& body) {
-  return body + "\n";
+  return body + "<br>\n";
 }
 const std::string kStart = line(R"(<a href="https://example.org/">Start</a>)");
 const std::string kGreek =

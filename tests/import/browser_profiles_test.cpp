@@ -116,6 +116,6 @@ TEST_F(FakeHome, ImportFirefoxReadsTheDefaultProfileOfHome) {
   ASSERT_EQ(found.outcome, StoreImport::Outcome::kImported) << found.error;
   EXPECT_TRUE(found.fromProfile);
   EXPECT_EQ(found.source, at(".mozilla/firefox/p.default/places.sqlite"));
-  EXPECT_EQ(found.result.dataFile, "<a href=\"https://read.example/a\">Article</a>\n");
+  EXPECT_EQ(found.result.dataFile, "<a href=\"https://read.example/a\">Article</a><br>\n");
 }
 }  // namespace

@@ -40,8 +40,9 @@ TEST(HtmlFolders, HeadingsOpenTheListAfterThem) {
        "<DL><DT><H3>A</H3>\n<DD>About <b>A</b>\n<DL><p><DT><A HREF=x>1</A></DL></DL>", "[A:(1=x)]"},
       {"EmptyFolders", "<DL><DT><H3>E</H3><DT><A HREF=x>1</A><DT><H3>F</H3></DL><DT><H3>G</H3>",
        "[E:](1=x)[F:][G:]"},
+      // The name as a browser shows it: references read, blanks collapsed.
       {"HeadingText", "<DL><DT><H3 ADD_DATE=1>  Links &amp;\n more </H3><DL></DL></DL>",
-       "[  Links &\n more :]"},
+       "[Links & more:]"},
       {"LinksOutsideLists", "<p><a href=a>top</a></p><h3>Not a list</h3><p>text</p>",
        "(top=a)[Not a list:]"},
   };
@@ -56,7 +57,7 @@ TEST(HtmlFolders, DeepNestingNeitherCrashesNorLosesLinks) {
   BookmarkTreeBuilder builder;
   readHtmlFolders(html, builder);
   ImportResult result = importFolder(builder.tree(), 0, {});
-  EXPECT_EQ(result.dataFile, "<a href=\"deep\">d</a>\n");
+  EXPECT_EQ(result.dataFile, "<a href=\"deep\">d</a><br>\n");
 }
 
 TEST(BookmarkTree, FolderNamesCollapsedAndStrayClosesIgnored) {

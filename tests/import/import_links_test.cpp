@@ -64,7 +64,7 @@ TEST_P(ImportFixtures, EveryLinePassesTheDataFileScan) {
     std::optional<std::size_t> start = findTextStart(asBytes(line));
     ASSERT_TRUE(start.has_value()) << line;
     EXPECT_EQ(line.rfind("\">", *start), *start - 2) << line;
-    EXPECT_EQ(line.find("</a>"), line.size() - 5) << line;
+    EXPECT_EQ(line.find("</a><br>"), line.size() - 9) << line;
   }
   if (r.imported == 0) return;
   writeFile("quorvel.htl", r.dataFile);
@@ -81,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "firefox-export-with-scripts.htl", 0, 1, 0, 1},
         ImportCase{"ChromeExport", "chrome-export.html", false, "chrome-export.htl", 0, 0, 1, 0},
         ImportCase{"WebPageOfLinks", "links-page.html", false, "links-page.htl", 1, 0, 2, 0},
-        ImportCase{"NoLinks", "no-links.html", false, "", 0, 0, 0, 0}),
+        ImportCase{"NoLinks", "no-links.html", false, "", 0, 0, 0, 0},
+        ImportCase{"UndeclaredWindows1252", "windows-1252-undeclared.html", false,
+                   "windows-1252-undeclared.htl", 0, 0, 0, 0},
+        ImportCase{"DeclaredLatin1IsWindows1252", "latin1-declared.html", false,
+                   "latin1-declared.htl", 0, 0, 0, 0},
+        ImportCase{"Utf8WithABadByte", "utf8-bad-byte.html", false, "utf8-bad-byte.htl", 0, 0, 0,
+                   0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ImportLinks, AFileThatIsNotHtmlGivesNoLink) {
@@ -93,16 +99,11 @@ TEST(ImportLinks, AFileThatIsNotHtmlGivesNoLink) {
   EXPECT_EQ(r.dataFile, "");
 }
 
-TEST(ImportLinks, BytesThatAreNotUtf8BecomeReplacementCharacters) {
-  ImportResult r = importLinks("<a href=\"x.htm\">caf\xe9</a>", {});
-  EXPECT_EQ(r.dataFile, "<a href=\"x.htm\">caf\xef\xbf\xbd</a>\n");
-}
-
 TEST(ImportLinks, DeepNestingNeedsNoDeepStack) {
   std::string html;
   for (int i = 0; i < 20000; ++i) html += "<span>";
   html += "<a href=\"deep.htm\">Deep</a>";
-  EXPECT_EQ(importLinks(html, {}).dataFile, "<a href=\"deep.htm\">Deep</a>\n");
+  EXPECT_EQ(importLinks(html, {}).dataFile, "<a href=\"deep.htm\">Deep</a><br>\n");
 }
 
 struct SummaryCase {

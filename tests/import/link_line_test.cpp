@@ -30,20 +30,21 @@ INSTANTIATE_TEST_SUITE_P(
     Links, LinkLines,
     ::testing::Values(
         LineCase{"Plain", "https://a.example/", "A page", false,
-                 "<a href=\"https://a.example/\">A page</a>"},
+                 "<a href=\"https://a.example/\">A page</a><br>"},
         LineCase{"MarkupCharactersEscaped", "x.htm?a=1&b=\"2\"", "Fish & <chips> \"now\"", false,
                  "<a href=\"x.htm?a=1&amp;b=&quot;2&quot;\">Fish &amp; &lt;chips&gt; "
-                 "&quot;now&quot;</a>"},
+                 "&quot;now&quot;</a><br>"},
         LineCase{"WhitespaceCollapsed", "a.htm", "\n\t  two \r\n  words\f ", false,
-                 "<a href=\"a.htm\">two words</a>"},
+                 "<a href=\"a.htm\">two words</a><br>"},
         LineCase{"ControlBytesAreBlanks", "a.htm", "bell\x07here\x7f", false,
-                 "<a href=\"a.htm\">bell here</a>"},
+                 "<a href=\"a.htm\">bell here</a><br>"},
         LineCase{"Utf8Kept", "caf\xc3\xa9.htm", "Caf\xc3\xa9 \xe2\x80\x94 cr\xc3\xa8me", false,
-                 "<a href=\"caf\xc3\xa9.htm\">Caf\xc3\xa9 \xe2\x80\x94 cr\xc3\xa8me</a>"},
-        LineCase{"NoTextTakesTheAddress", "https://b.example/?q=<x>", " \n ", false,
-                 "<a href=\"https://b.example/?q=&lt;x&gt;\">https://b.example/?q=&lt;x&gt;</a>"},
+                 "<a href=\"caf\xc3\xa9.htm\">Caf\xc3\xa9 \xe2\x80\x94 cr\xc3\xa8me</a><br>"},
+        LineCase{
+            "NoTextTakesTheAddress", "https://b.example/?q=<x>", " \n ", false,
+            "<a href=\"https://b.example/?q=&lt;x&gt;\">https://b.example/?q=&lt;x&gt;</a><br>"},
         LineCase{"AddressTrimmedAndLineBreaksRemoved", " \x01https://c.exa\nmple/a\tb c \n", "C",
-                 false, "<a href=\"https://c.example/ab c\">C</a>"},
+                 false, "<a href=\"https://c.example/ab c\">C</a><br>"},
         LineCase{"EmptyAddress", " \t", "Here", false, SkipReason::kNoAddress},
         LineCase{"PlaceQuery", "place:sort=8&maxResults=10", "Most visited", true,
                  SkipReason::kPlaceQuery},
@@ -58,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DataSkipped", "data:text/html,<script>x()</script>", "Data", false,
                  SkipReason::kScript},
         LineCase{"BookmarkletKeptWhenAsked", "javascript:alert(\"hi\")", "Hi", true,
-                 "<a href=\"javascript:alert(&quot;hi&quot;)\">Hi</a>"},
+                 "<a href=\"javascript:alert(&quot;hi&quot;)\">Hi</a><br>"},
         LineCase{"SchemeOnlyCountsAtTheStart", "https://x.example/javascript:a", "JS", false,
-                 "<a href=\"https://x.example/javascript:a\">JS</a>"}),
+                 "<a href=\"https://x.example/javascript:a\">JS</a><br>"}),
     [](const auto& info) { return info.param.name; });
 
-// <a href="..."> and </a> take 15 bytes of a line.
-constexpr std::size_t kLineFrame = 15;
+// <a href="..."> and </a><br> take 19 bytes of a line.
+constexpr std::size_t kLineFrame = 19;
 
 TEST(LinkLineLength, TheLongestLineFitsAndOneByteMoreIsSkipped) {
   std::string href(kLongestLinkLine - kLineFrame - 1, 'h');

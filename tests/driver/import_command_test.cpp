@@ -1,0 +1,154 @@
+#include "driver/import_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "support/file_helpers.h"
+#include "support/in_temp_dir.h"
+
+namespace {
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+const std::string kPage = "<p><a href=\"a.htm\">Apple</a> <a href=\"b.htm\">Banana</a>";
+const std::string kLines = "<a href=\"a.htm\">Apple</a><br>\n<a href=\"b.htm\">Banana</a><br>\n";
+const std::string kEarlier = "<a href=\"old.htm\">the earlier data file</a>\r\n";
+
+struct Outcome {
+  int status;
+  std::string said;
+};
+
+Outcome import(const ImportRequest& request) {
+  CaptureStderr();
+  int status = runImport(request);
+  return {status, GetCapturedStderr()};
+}
+
+mode_t modeOf(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class ImportToAFile : public InTempDir {};
+
+TEST_F(ImportToAFile, WritesTheLinesAndReplacesTheEarlierFileWhole) {
+  writeFile("b.html", kPage);
+  writeFile("quorvel.htl", kEarlier);
+  ::chmod("quorvel.htl", 0640);
+  Outcome out = import({"b.html", "quorvel.htl"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.said, "quorvel: 2 links imported from b.html\n");
+  EXPECT_EQ(readFile("quorvel.htl"), kLines);
+  EXPECT_EQ(modeOf("quorvel.htl"), 0640u) << "the user's own file keeps its mode";
+  EXPECT_EQ(folderContents().size(), 2u) << "no temporary file is left";
+}
+
+TEST_F(ImportToAFile, ANewFileTakesTheUmask) {
+  writeFile("b.html", kPage);
+  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+    ::unlink("new.htl");
+    mode_t earlier = ::umask(mask);
+    Outcome out = import({"b.html", "new.htl"});
+    ::umask(earlier);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(modeOf("new.htl"), 0666u & ~mask);
+  }
+}
+
+TEST_F(ImportToAFile, GoesIntoAnotherFolderAndReplacesASymbolicLinkNotItsTarget) {
+  writeFile("b.html", kPage);
+  ASSERT_EQ(::mkdir("site", 0755), 0);
+  writeFile("target.htl", kEarlier);
+  ASSERT_EQ(::symlink("../target.htl", "site/quorvel.htl"), 0);
+  Outcome out = import({"b.html", "site/quorvel.htl"});
+  EXPECT_EQ(out.status, 0) << out.said;
+  EXPECT_EQ(readFile("site/quorvel.htl"), kLines);
+  EXPECT_EQ(readFile("target.htl"), kEarlier);
+  struct stat info {};
+  ASSERT_EQ(::lstat("site/quorvel.htl", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) all.append(text);
+  return all;
+}
+
+struct FailureCase {
+  const char* name;
+  std::string input;  // the bytes of b.html, or "<folder>" for a folder of that name
+  std::string said;
+};
+
+class FailedImports : public InTempDir, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedImports, LeaveTheEarlierFileAsItWas) {
+  const FailureCase& c = GetParam();
+  if (c.input == "<folder>") {
+    ASSERT_EQ(::mkdir("b.html", 0755), 0);
+  } else if (c.input != "<none>") {
+    writeFile("b.html", c.input);
+  }
+  writeFile("quorvel.htl", kEarlier);
+  std::map<std::string, std::string> before = folderContents();
+  Outcome out = import({"b.html", "quorvel.htl"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.said, "quorvel: " + c.said + "\n");
+  EXPECT_EQ(folderContents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FailedImports,
+    ::testing::Values(
+        FailureCase{"Missing", "<none>", "could not read b.html: No such file or directory"},
+        FailureCase{"AFolder", "<folder>", "could not read b.html: Is a directory"},
+        FailureCase{"NoLink", "<p>no link here</p>", "no link imported from b.html"},
+        FailureCase{"OnlySkippedLinks", "<a href=\"javascript:x()\">x</a>",
+                    "no link imported from b.html; skipped 1 script link (kept with "
+                    "--keep-script-links)"},
+        FailureCase{"NotHtml", std::string(70000, 'x') + "<a href=a.htm>late</a>",
+                    "b.html is not HTML: no '<' in its first 65536 bytes"},
+        FailureCase{"NestedOverAMillionDeep", "<a href=a.htm>A</a>" + repeated("<i>", 1'000'001),
+                    "b.html: elements nested more than 1000000 deep: not imported"},
+        FailureCase{"AnEndlessScript", "<a href=a.htm>A</a><script>" + std::string(9 << 20, 'x'),
+                    "b.html: a comment, tag or attribute value of over 2 MiB, or a script of "
+                    "over 8 MiB: not imported"},
+        FailureCase{"AnEndlessComment", "<a href=a.htm>A</a><!--" + std::string(3 << 20, '-'),
+                    "b.html: a comment, tag or attribute value of over 2 MiB, or a script of "
+                    "over 8 MiB: not imported"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ImportToAFile, AFolderForTheOutputIsRefusedBeforeReading) {
+  writeFile("b.html", kPage);
+  ASSERT_EQ(::mkdir("out", 0755), 0);
+  Outcome out = import({"b.html", "out"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.said, "quorvel: could not write out: Is a directory\n");
+}
+
+TEST_F(ImportToAFile, AClosedStandardOutputIsSaidBeforeAnythingIsRead) {
+  Outcome out = import({"missing.html", "", false, true});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.said,
+            "quorvel: the standard output is closed: the lines would be lost (give -o FILE)\n");
+  writeFile("b.html", kPage);
+  EXPECT_EQ(import({"b.html", "quorvel.htl", false, true}).status, 0) << "-o needs no output";
+}
+
+TEST_F(ImportToAFile, SaysHowAFileThatIsNotUtf8WasRead) {
+  writeFile("b.html", "<a href=\"c.htm\">Cr\xe8me</a>");
+  Outcome out = import({"b.html", "quorvel.htl"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.said,
+            "quorvel: b.html read as windows-1252 (no charset declared, and not valid UTF-8)\n"
+            "quorvel: 1 link imported from b.html\n");
+  EXPECT_EQ(readFile("quorvel.htl"), "<a href=\"c.htm\">Cr\xc3\xa8me</a><br>\n");
+}
+}  // namespace
