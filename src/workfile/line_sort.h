@@ -38,6 +38,8 @@ class LineSorter {
   // lack its LF.
   std::size_t takeLines(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t most);
 
+  // Afterwards a line's prefix holds whichever eight bytes of its key the
+  // sort read last.
   void sort();
 
   std::span<const SortLine> lines() const { return lines_; }
@@ -50,7 +52,12 @@ class LineSorter {
   std::size_t linesBelow(std::string_view bound) const;
 
  private:
+  void sortFrom(std::size_t begin, std::size_t end, std::size_t from);
+  template <class BytesHere>
+  void radixSort(std::size_t begin, std::size_t end, BytesHere bytesHere);
+
   std::size_t skip_;
   std::span<const std::uint8_t> bytes_;
   std::vector<SortLine> lines_;
+  std::vector<SortLine> scratch_;  // the radix sort's other half
 };

@@ -36,10 +36,11 @@ Plan makePlan(std::uint64_t size, const SortLimits& limits) {
   plan.blockBytes = plan.inMemory
                         ? static_cast<std::size_t>(size / plan.threads) + plan.perThread / 16
                         : plan.perThread / 2;
-  // A line entry takes 16 bytes: a quarter of the part holds one per 32 bytes
-  // of block; blocks of shorter lines make several runs.
-  plan.maxLines = std::max<std::size_t>(plan.perThread / 4 / sizeof(SortLine), 1);
-  plan.writeBuffer = std::clamp<std::size_t>(plan.perThread / 8, 1024, kLargestMergeBuffer);
+  // A line takes two entries of 16 bytes (the table and the radix sort's
+  // other half): 5/16 of the part hold them for one line per 26 bytes of
+  // block; blocks of shorter lines make several runs.
+  plan.maxLines = std::max<std::size_t>(plan.perThread / 16 * 5 / (2 * sizeof(SortLine)), 1);
+  plan.writeBuffer = std::clamp<std::size_t>(plan.perThread / 16, 1024, kLargestMergeBuffer);
   plan.mergeBuffer = std::min(kSmallestMergeBuffer, plan.perThread / 16);
   plan.fanIn = std::max<std::size_t>(plan.perThread / plan.mergeBuffer - 2, 2);
   return plan;
