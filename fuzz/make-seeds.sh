@@ -152,3 +152,14 @@ for html in "$fixtures"/import/*.html "${data_files[@]}"; do
 done
 seed fuzz_import keep-script-links '\x01'
 cat "$fixtures/import/firefox-export.html" >> "$out/fuzz_import/keep-script-links"
+
+# The work file's sort: one byte for the sort column less one, one for the
+# threads (low two bits) and the budget (the next two: 4 KiB, 16 KiB, 256 KiB,
+# the whole), then the lines: the work file fixture from its key column and
+# from the first, and short lines with ties, both line ends and high bytes.
+fresh fuzz_sort_lines
+seed fuzz_sort_lines fixture-column-27 '\x1a\x03'
+cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-column-27"
+seed fuzz_sort_lines fixture-whole-lines-spilled '\x00\x04'
+cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-whole-lines-spilled"
+seed fuzz_sort_lines ties-and-line-ends '\x02\x01' 'b a\r\nz a\nb\n\xc3\xa9 b\r\nx a\nq\xff\n\n y'

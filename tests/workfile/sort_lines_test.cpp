@@ -10,7 +10,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -70,6 +72,23 @@ struct SortCase {
   std::string bytes;
   int column;
 };
+void PrintTo(const SortCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Where two sorted files part, with a little of each: whole files of
+// megabytes would be too long to read.
+std::string firstDifference(const std::string& got, const std::string& want) {
+  std::size_t at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
+                                 want.begin())
+                       .first -
+                   got.begin();
+  std::size_t from = want.rfind('\n', at == 0 ? 0 : at - 1);
+  from = from == std::string::npos ? 0 : from + 1;
+  return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) +
+         ", first difference at byte " + std::to_string(at) + ": got \"" + got.substr(from, 40) +
+         "\", want \"" + want.substr(from, 40) + "\"";
+}
 
 // Each case sorted on one thread and on four, with the whole budget (in
 // memory) and with one so small that runs spill and merge in several passes.
@@ -83,7 +102,8 @@ TEST_P(SortLines, GiveTheBytesOfGnuSort) {
   for (const SortLimits& limits : kLimits) {
     Sorted sorted = ownSort(c.bytes, c.column, limits);
     EXPECT_FALSE(sorted.failure.has_value());
-    EXPECT_EQ(sorted.bytes, expected) << limits.memory << " bytes, " << limits.threads << " threads";
+    EXPECT_TRUE(sorted.bytes == expected) << limits.memory << " bytes, " << limits.threads
+                                          << " threads: " << firstDifference(sorted.bytes, expected);
   }
   EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
 }
@@ -112,7 +132,10 @@ TEST_F(InTempDir, SortLinesTakesALineLongerThanItsBuffers) {
   std::string bytes = manyLines(2000, 4);
   bytes.insert(bytes.size() / 2, std::string(100000, 'q') + "\n");
   std::string expected = gnuSort(bytes, 3);
-  for (const SortLimits& limits : kLimits) EXPECT_EQ(ownSort(bytes, 3, limits).bytes, expected);
+  for (const SortLimits& limits : kLimits) {
+    std::string sorted = ownSort(bytes, 3, limits).bytes;
+    EXPECT_TRUE(sorted == expected) << firstDifference(sorted, expected);
+  }
 }
 
 // A spill that cannot be written (a file-size limit: EFBIG) or made (a folder
