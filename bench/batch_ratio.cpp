@@ -178,8 +178,8 @@ bool ownSort(const fs::path& folder, int column, unsigned threads, double& took)
   fs::current_path(folder);
   ::sync();
   Clock::time_point start = Clock::now();
-  bool ok = !sortLines(input, size, static_cast<std::size_t>(column - 1), output,
-                       {kSortMemory, threads});
+  bool ok =
+      !sortLines(input, size, static_cast<std::size_t>(column - 1), output, {kSortMemory, threads});
   ok = ::close(output) == 0 && ok;
   took = seconds(Clock::now() - start);
   ::close(input);
@@ -218,8 +218,8 @@ int main(int argc, char** argv) {
       }
       std::printf("%-7u %-6s %10.1f /%9.1f %10.1f /%9.1f %8.2f /%7.2f %10.1f\n", threads,
                   fresh ? "fresh" : "rerun", minimum(w.program) * 1e3, median(w.program) * 1e3,
-                  minimum(w.copy) * 1e3, median(w.copy) * 1e3,
-                  minimum(w.program) / minimum(w.copy), median(w.program) / median(w.copy),
+                  minimum(w.copy) * 1e3, median(w.copy) * 1e3, minimum(w.program) / minimum(w.copy),
+                  median(w.program) / median(w.copy),
                   *std::max_element(w.peak.begin(), w.peak.end()));
     }
   }
@@ -240,10 +240,11 @@ int main(int argc, char** argv) {
     gnu.push_back(s.seconds);
     gnuPeak = std::max(gnuPeak, s.peakMiB);
   }
-  std::printf("sort step, %.1f MB work file from column %d: LC_ALL=C sort -s %s %.1f / %.1f ms "
-              "(min/median), peak %.1f MiB\n",
-              static_cast<double>(fs::file_size(folder / "quorvel.wrk")) / (1 << 20), column,
-              key.c_str(), minimum(gnu) * 1e3, median(gnu) * 1e3, gnuPeak);
+  std::printf(
+      "sort step, %.1f MB work file from column %d: LC_ALL=C sort -s %s %.1f / %.1f ms "
+      "(min/median), peak %.1f MiB\n",
+      static_cast<double>(fs::file_size(folder / "quorvel.wrk")) / (1 << 20), column, key.c_str(),
+      minimum(gnu) * 1e3, median(gnu) * 1e3, gnuPeak);
   for (unsigned threads : {1u, 4u}) {
     std::vector<double> own;
     for (int round = 0; round < rounds; ++round) {
@@ -252,8 +253,8 @@ int main(int argc, char** argv) {
       own.push_back(took);
     }
     fs::current_path(base);
-    std::string compare = "cmp -s '" + (folder / "own.wrk").string() + "' '" +
-                          (folder / "gnu.wrk").string() + "'";
+    std::string compare =
+        "cmp -s '" + (folder / "own.wrk").string() + "' '" + (folder / "gnu.wrk").string() + "'";
     bool same = std::system(compare.c_str()) == 0;
     std::printf("  the program's sort, %u thread%s: %.1f / %.1f ms, %.2fx GNU sort (medians); %s\n",
                 threads, threads == 1 ? "" : "s", minimum(own) * 1e3, median(own) * 1e3,

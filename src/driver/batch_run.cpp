@@ -7,8 +7,7 @@
 
 RunSteps batchSteps(const SettingsOverrides& overrides) {
   return {[overrides](RunContext& ctx) { return applySettingsOverrides(ctx, overrides); },
-          [](RunContext& ctx) { return runBatchSort(ctx); },
-          false};
+          [](RunContext& ctx) { return runBatchSort(ctx); }, false};
 }
 
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines) {

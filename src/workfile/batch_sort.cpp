@@ -58,8 +58,7 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
     return reportFileFailure(ctx, failure->action, name, failure->error);
   }
   if (!closeIntoPlace(state, state.outputFile)) {
-    return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName,
-                             state.outputFile.writeError);
+    return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName, state.outputFile.writeError);
   }
   return std::nullopt;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 std::uint64_t keyPrefix(std::string_view key) {
   std::uint64_t prefix = 0;
@@ -36,11 +36,11 @@ std::size_t LineSorter::takeLines(std::span<const std::uint8_t> bytes, std::size
   std::size_t at = from;
   while (at < bytes.size() && lines_.size() < std::max<std::size_t>(most, 1)) {
     const void* lf = std::memchr(base + at, '\n', bytes.size() - at);
-    std::size_t end = lf ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - base)
-                         : bytes.size();
-    SortLine line{0, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at)};
-    line.prefix = keyPrefix(key(line));
-    lines_.push_back(line);
+    std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - base) : bytes.size();
+    SortLine entry{0, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end - at)};
+    entry.prefix = keyPrefix(key(entry));
+    lines_.push_back(entry);
     at = lf ? end + 1 : end;
   }
   return at;
@@ -66,10 +66,13 @@ void LineSorter::radixSort(std::size_t begin, std::size_t end, BytesHere bytesHe
   scratch_.resize(std::max(scratch_.size(), n));
   SortLine* from = lines_.data() + begin;
   SortLine* to = scratch_.data();
+  bool inScratch = false;
   std::array<std::array<std::size_t, 256>, 9> counts{};
   for (std::size_t i = 0; i < n; ++i) {
     ++counts[8][bytesHere(from[i])];
-    for (unsigned digit = 0; digit < 8; ++digit) ++counts[digit][(from[i].prefix >> (8 * digit)) & 0xff];
+    for (unsigned digit = 0; digit < 8; ++digit) {
+      ++counts[digit][(from[i].prefix >> (8 * digit)) & 0xff];
+    }
   }
   auto pass = [&](unsigned digit, auto digitOf) {
     std::array<std::size_t, 256>& count = counts[digit];
@@ -78,12 +81,13 @@ void LineSorter::radixSort(std::size_t begin, std::size_t end, BytesHere bytesHe
     for (std::size_t& c : count) sum += std::exchange(c, sum);
     for (std::size_t i = 0; i < n; ++i) to[count[digitOf(from[i])]++] = from[i];
     std::swap(from, to);
+    inScratch = !inScratch;
   };
   pass(8, bytesHere);
   for (unsigned digit = 0; digit < 8; ++digit) {
     pass(digit, [digit](const SortLine& l) { return (l.prefix >> (8 * digit)) & 0xff; });
   }
-  if (from != lines_.data() + begin) std::copy(from, from + n, lines_.data() + begin);
+  if (inScratch) std::copy(from, from + n, lines_.data() + begin);
 }
 
 void LineSorter::sort() {

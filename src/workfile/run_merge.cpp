@@ -13,7 +13,11 @@ namespace {
 class Cursor {
  public:
   Cursor(const RunStore& from, Segment segment, std::size_t bufferBytes, std::size_t skip)
-      : from_(&from), next_(segment.begin), end_(segment.end), skip_(skip), buffer_(std::max<std::size_t>(bufferBytes, 256)) {}
+      : from_(&from),
+        next_(segment.begin),
+        end_(segment.end),
+        skip_(skip),
+        buffer_(std::max<std::size_t>(bufferBytes, 256)) {}
 
   // Moves to the next line; false at the segment's end or on a failed read.
   bool advance(int& readError) {
@@ -116,11 +120,11 @@ class LoserTree {
 
   // The winner's cursor moved on (or ended): replays its way to the top.
   void replay() {
-    std::size_t winner = tree_[0];
-    for (std::size_t node = (winner + count_) / 2; node >= 1; node /= 2) {
-      if (before(tree_[node], winner)) std::swap(tree_[node], winner);
+    std::size_t rising = tree_[0];
+    for (std::size_t node = (rising + count_) / 2; node >= 1; node /= 2) {
+      if (before(tree_[node], rising)) std::swap(tree_[node], rising);
     }
-    tree_[0] = winner;
+    tree_[0] = rising;
   }
 
  private:
@@ -169,9 +173,8 @@ MergeResult copySegment(const RunStore& from, std::span<const Segment> segments,
 }
 }  // namespace
 
-MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments,
-                          std::size_t skip, std::size_t bufferBytes, const WriteAt& write,
-                          std::uint64_t to) {
+MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments, std::size_t skip,
+                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to) {
   MergeResult result;
   std::vector<Cursor> cursors;
   std::vector<std::uint8_t> done;

@@ -29,6 +29,5 @@ struct MergeResult {
 // Merges segments (in file order) of `from` into `write` from offset `to`
 // on, reading each segment through a buffer of about bufferBytes. Keys start
 // `skip` bytes into each line.
-MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments,
-                          std::size_t skip, std::size_t bufferBytes, const WriteAt& write,
-                          std::uint64_t to);
+MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments, std::size_t skip,
+                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to);

@@ -1,6 +1,7 @@
 #include "workfile/sort_runs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -76,10 +77,11 @@ std::optional<SortFailure> formRuns(int input, std::uint64_t size, std::size_t s
     }
     std::vector<std::vector<Run>> made(filled);
     std::vector<int> errors(filled, 0);
-    runJobs(filled, [&](unsigned t) { errors[t] = formers[t]->form(blocks[t], cuts, store, made[t]); });
+    runJobs(filled,
+            [&](unsigned t) { errors[t] = formers[t]->form(blocks[t], cuts, store, made[t]); });
     for (unsigned t = 0; t < filled; ++t) {
       if (errors[t] != 0) return runsFailure(store, FileAction::kWrite, errors[t]);
-      for (Run& run : made[t]) runs.push_back(std::move(run));
+      std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));
     }
   }
   return std::nullopt;

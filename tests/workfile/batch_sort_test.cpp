@@ -46,7 +46,7 @@ TEST_F(InTempDir, BatchSortSortsTheWorkFileFromTheSortColumn) {
   EXPECT_EQ(r.rows[0], "SORT Character position = 4");
   EXPECT_EQ(r.rows[1], "Sorting quorvel.wrk into wrk.wrk from column 4");
   EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"quorvel.wrk", kWorkLines},
-                                                                   {"wrk.wrk", kSortedLines}}));
+                                                                  {"wrk.wrk", kSortedLines}}));
 }
 
 // With no entries the work file is empty and the keys are whole lines.
@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoWorkFile", "", kSortMemory, RLIM_INFINITY,
                     std::string("Could not open quorvel.wrk: ") + std::strerror(ENOENT)},
-        FailureCase{"SpillPastAFileSizeLimit", manyWorkLines(), 16 << 10, 20000,
-                    std::string("Could not write .wrk.wrk.runs.PID-0.tmp: ") +
-                        std::strerror(EFBIG)},
+        FailureCase{
+            "SpillPastAFileSizeLimit", manyWorkLines(), 16 << 10, 20000,
+            std::string("Could not write .wrk.wrk.runs.PID-0.tmp: ") + std::strerror(EFBIG)},
         FailureCase{"SortedFilePastAFileSizeLimit", manyWorkLines(), kSortMemory, 20000,
                     std::string("Could not write wrk.wrk: ") + std::strerror(EFBIG)}),
     [](const auto& info) { return info.param.name; });
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EarlierOutput {
   const char* name;
   std::function<void()> prepare;
-  bool workFile;  // the sort fails without one
+  bool workFile;          // the sort fails without one
   std::size_t heldFiles;  // for the run to free after it ends
   std::map<std::string, std::string> after;
 };
@@ -142,34 +142,32 @@ TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchSortOutput,
-    ::testing::Values(EarlierOutput{"None", [] {}, true, 0, {{"wrk.wrk", kSortedLines}}},
-                      EarlierOutput{"EarlierSortedFile",
-                                    [] { writeFile("wrk.wrk", "earlier"); },
-                                    true,
-                                    1,
-                                    {{"wrk.wrk", kSortedLines}}},
-                      EarlierOutput{"HardLinkedCopy",
-                                    [] {
-                                      writeFile("wrk.wrk", "earlier");
-                                      ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
-                                    },
-                                    true,
-                                    1,
-                                    {{"kept.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
-                      EarlierOutput{"SymbolicLink",
-                                    [] {
-                                      writeFile("elsewhere.wrk", "earlier");
-                                      ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
-                                    },
-                                    true,
-                                    0,
-                                    {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
-                      EarlierOutput{"FailedSort", [] {}, false, 0, {}},
-                      EarlierOutput{"FailedSortAfterAnEarlierOne",
-                                    [] { writeFile("wrk.wrk", "earlier"); },
-                                    false,
-                                    1,
-                                    {}}),
+    ::testing::Values(
+        EarlierOutput{"None", [] {}, true, 0, {{"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"EarlierSortedFile",
+                      [] { writeFile("wrk.wrk", "earlier"); },
+                      true,
+                      1,
+                      {{"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"HardLinkedCopy",
+                      [] {
+                        writeFile("wrk.wrk", "earlier");
+                        ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
+                      },
+                      true,
+                      1,
+                      {{"kept.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"SymbolicLink",
+                      [] {
+                        writeFile("elsewhere.wrk", "earlier");
+                        ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
+                      },
+                      true,
+                      0,
+                      {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"FailedSort", [] {}, false, 0, {}},
+        EarlierOutput{
+            "FailedSortAfterAnEarlierOne", [] { writeFile("wrk.wrk", "earlier"); }, false, 1, {}}),
     [](const auto& info) { return info.param.name; });
 
 // A wrk.wrk that cannot be replaced (a folder has the name) stops the run
@@ -185,7 +183,7 @@ TEST_F(InTempDir, BatchSortStopsWhenWrkWrkCannotTakeAFile) {
   EXPECT_EQ(screenRows(run.screen.grid())[1],
             std::string("Could not create wrk.wrk: ") + std::strerror(EISDIR));
   EXPECT_EQ(screenRows(run.screen.grid())[2], "") << "the sort ran";
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{
-                                  {"quorvel.wrk", kWorkLines}, {"wrk.wrk", "<folder>"}}));
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"quorvel.wrk", kWorkLines},
+                                                                  {"wrk.wrk", "<folder>"}}));
 }
 }  // namespace

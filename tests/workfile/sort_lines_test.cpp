@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <ostream>
 #include <random>
@@ -56,8 +56,9 @@ Sorted ownSort(const std::string& bytes, int column, const SortLimits& limits) {
 // column, both line ends and bytes above 7Fh: `count` of them.
 std::string manyLines(std::size_t count, unsigned seed) {
   std::mt19937 random(seed);
-  const std::string pieces[] = {"a",      "ab",     "ab\r", "\xc3\xa9", "\xff", "Z",
-                                "abcdefgh", "abcdefghi", " ", "\t", std::string(1, '\0')};
+  const std::string pieces[] = {
+      "a",         "ab", "ab\r", "\xc3\xa9",          "\xff", "Z", "abcdefgh",
+      "abcdefghi", " ",  "\t",   std::string(1, '\0')};
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) {
     std::string line = "head" + std::to_string(i % 97);
@@ -79,10 +80,10 @@ void PrintTo(const SortCase& c, std::ostream* out) {
 // Where two sorted files part, with a little of each: whole files of
 // megabytes would be too long to read.
 std::string firstDifference(const std::string& got, const std::string& want) {
-  std::size_t at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
-                                 want.begin())
-                       .first -
-                   got.begin();
+  std::size_t at =
+      std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()), want.begin())
+          .first -
+      got.begin();
   std::size_t from = want.rfind('\n', at == 0 ? 0 : at - 1);
   from = from == std::string::npos ? 0 : from + 1;
   return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) +
@@ -102,29 +103,30 @@ TEST_P(SortLines, GiveTheBytesOfGnuSort) {
   for (const SortLimits& limits : kLimits) {
     Sorted sorted = ownSort(c.bytes, c.column, limits);
     EXPECT_FALSE(sorted.failure.has_value());
-    EXPECT_TRUE(sorted.bytes == expected) << limits.memory << " bytes, " << limits.threads
-                                          << " threads: " << firstDifference(sorted.bytes, expected);
+    EXPECT_TRUE(sorted.bytes == expected)
+        << limits.memory << " bytes, " << limits.threads
+        << " threads: " << firstDifference(sorted.bytes, expected);
   }
   EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortLines,
-    ::testing::Values(
-        SortCase{"NoLines", "", 1}, SortCase{"OneLine", "only\n", 3},
-        SortCase{"LastLineWithoutLf", "b\na", 1},
-        SortCase{"EqualKeysDifferentHeads", "zz key\naa key\nmm key\naa kex\n", 4},
-        SortCase{"ShorterThanTheColumn", "abcdef\nab\n\nabc\nabcd\nabcdefg\n", 5},
-        SortCase{"CrIsPartOfTheKey", "x b\r\nx b\nx a\r\nx b\r\nx a\n", 3},
-        SortCase{"BytesAbove7F", "x\xc3\xa9\nx\xff\nxz\nx\x80\nxA\n", 2},
-        SortCase{"KeysAlikeInTheirFirstEightBytes",
-                 "1 abcdefghZ\n2 abcdefgh\n3 abcdefghA\n4 abcdefgh\r\n5 abcdefghZ\n", 3},
-        SortCase{"ZeroBytesAndPaddingAlike",
-                 std::string("1 ab\n2 ab\0\n3 ab\0\0\n4 a\n5 ab\0\n", 23), 3},
-        SortCase{"BlanksCountAsBytes", "x  b\nx\tb\nx b\n  a\n", 2},
-        SortCase{"ManyTies", manyLines(3000, 1), 5},
-        SortCase{"LargerThanTheBudget", manyLines(40000, 2), 7},
-        SortCase{"LargerThanTheBudgetFromColumnOne", manyLines(40000, 3), 1}),
+    ::testing::Values(SortCase{"NoLines", "", 1}, SortCase{"OneLine", "only\n", 3},
+                      SortCase{"LastLineWithoutLf", "b\na", 1},
+                      SortCase{"EqualKeysDifferentHeads", "zz key\naa key\nmm key\naa kex\n", 4},
+                      SortCase{"ShorterThanTheColumn", "abcdef\nab\n\nabc\nabcd\nabcdefg\n", 5},
+                      SortCase{"CrIsPartOfTheKey", "x b\r\nx b\nx a\r\nx b\r\nx a\n", 3},
+                      SortCase{"BytesAbove7F", "x\xc3\xa9\nx\xff\nxz\nx\x80\nxA\n", 2},
+                      SortCase{"KeysAlikeInTheirFirstEightBytes",
+                               "1 abcdefghZ\n2 abcdefgh\n3 abcdefghA\n4 abcdefgh\r\n5 abcdefghZ\n",
+                               3},
+                      SortCase{"ZeroBytesAndPaddingAlike",
+                               std::string("1 ab\n2 ab\0\n3 ab\0\0\n4 a\n5 ab\0\n", 23), 3},
+                      SortCase{"BlanksCountAsBytes", "x  b\nx\tb\nx b\n  a\n", 2},
+                      SortCase{"ManyTies", manyLines(3000, 1), 5},
+                      SortCase{"LargerThanTheBudget", manyLines(40000, 2), 7},
+                      SortCase{"LargerThanTheBudgetFromColumnOne", manyLines(40000, 3), 1}),
     [](const auto& info) { return info.param.name; });
 
 // A line far longer than the blocks and buffers of a small budget.
@@ -168,8 +170,8 @@ TEST_F(InTempDir, SortLinesStopsOnAFailedSpillAndLeavesNoFile) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     auto refused = sortLines(input, bytes.size(), 4, output, {64 << 10, 1});
-    ::_exit(refused && refused->file == SortFile::kRuns && refused->action == FileAction::kCreate
-                    && refused->error == EACCES
+    ::_exit(refused && refused->file == SortFile::kRuns && refused->action == FileAction::kCreate &&
+                    refused->error == EACCES
                 ? 0
                 : 1);
   }
