@@ -57,7 +57,10 @@ int RunStore::createFile() {
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = runsName(attempt);
     // Recorded before it exists, so that an ending at any moment finds it.
-    if (!recordTempFile(candidate.c_str())) return EMFILE;
+    if (!recordTempFile(candidate.c_str())) {
+      name_ = std::move(candidate);
+      return EMFILE;
+    }
     int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       fd_ = fd;

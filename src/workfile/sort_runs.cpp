@@ -12,7 +12,7 @@
 
 namespace {
 constexpr std::size_t kLargestMergeBuffer = std::size_t{1} << 20;
-constexpr std::size_t kSmallestMergeBuffer = std::size_t{32} << 10;
+constexpr std::size_t kSmallestMergeBuffer = std::size_t{16} << 10;
 
 // How the budget is shared: each thread gets an equal part, which holds a
 // block, its line table and a write buffer while runs are made, and a read
