@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
                   minimum(w.copy) * 1e3, median(w.copy) * 1e3, minimum(w.program) / minimum(w.copy),
                   median(w.program) / median(w.copy),
                   *std::max_element(w.peak.begin(), w.peak.end()));
+      std::fflush(stdout);
     }
   }
 
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
   const std::string key = "-k1." + std::to_string(column);
   for (int round = 0; round < rounds; ++round) {
     Spawned s = spawn({"sort", "-s", key, "quorvel.wrk"}, folder, (folder / "gnu.wrk").string(),
-                      "/dev/stderr", "LC_ALL=C");
+                      (base / "gnu.err").string(), "LC_ALL=C");
     if (!s.ok) return 1;
     gnu.push_back(s.seconds);
     gnuPeak = std::max(gnuPeak, s.peakMiB);
