@@ -165,3 +165,13 @@ seed fuzz_bookmark_tree bookmarks.json '{"roots": {"bookmark_bar": {"type": "fol
 seed fuzz_import utf16le '\xff\xfe<\0a\0 \0h\0r\0e\0f\0=\0x\0>\0\x3d\xd8\x00\xde<\0/\0a\0>\0'
 seed fuzz_import koi8-r '<meta charset=koi8-r><a href=r>\xf0\xd2\xc9\xd7\xc5\xd4</a>'
 seed fuzz_import references '<a href=1>&copy 2024 &notit; &#150; &#0; &#x; <table><td>c</table></a>'
+# The work file's sort: one byte for the sort column less one, one for the
+# threads (low two bits) and the budget (the next two: 4 KiB, 16 KiB, 256 KiB,
+# the whole), then the lines: the work file fixture from its key column and
+# from the first, and short lines with ties, both line ends and high bytes.
+fresh fuzz_sort_lines
+seed fuzz_sort_lines fixture-column-27 '\x1a\x03'
+cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-column-27"
+seed fuzz_sort_lines fixture-whole-lines-spilled '\x00\x04'
+cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-whole-lines-spilled"
+seed fuzz_sort_lines ties-and-line-ends '\x02\x01' 'b a\r\nz a\nb\n\xc3\xa9 b\r\nx a\nq\xff\n\n y'

@@ -14,7 +14,9 @@
 namespace {
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kPageSuffix = ".htm";
-constexpr std::string_view kOutputs[] = {"quorvel.wrk", "quorvel.htm", "quorvel.cfg", "wrk.wrk"};
+// The outputs, and the sorted runs a batch run's sort keeps beside wrk.wrk.
+constexpr std::string_view kOutputs[] = {"quorvel.wrk", "quorvel.htm", "quorvel.cfg", "wrk.wrk",
+                                         "wrk.wrk.runs"};
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -1,17 +1,13 @@
 #include "driver/batch_run.h"
 
-#include <utility>
-
 #include "batch/batch_console.h"
-#include "batch/command_process.h"
 #include "core/parallelism.h"
 #include "driver/end_run.h"
 #include "workfile/batch_sort.h"
 
-RunSteps batchSteps(const SettingsOverrides& overrides, CommandRunner runner) {
+RunSteps batchSteps(const SettingsOverrides& overrides) {
   return {[overrides](RunContext& ctx) { return applySettingsOverrides(ctx, overrides); },
-          [runner = std::move(runner)](RunContext& ctx) { return runBatchSort(ctx, runner); },
-          false};
+          [](RunContext& ctx) { return runBatchSort(ctx); }, false};
 }
 
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines) {
@@ -19,5 +15,5 @@ int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines) {
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
-  return endRun(ctx, runQuorvel(ctx, batchSteps(overrides, runCommand)));
+  return endRun(ctx, runQuorvel(ctx, batchSteps(overrides)));
 }

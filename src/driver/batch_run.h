@@ -3,14 +3,13 @@
 
 #include <ostream>
 
-#include "core/command.h"
 #include "driver/run_sequence.h"
 #include "options/settings_overrides.h"
 
-// The options from quorvel.cfg with the overrides on top, sort run by runner,
-// and quorvel.cfg left as it is.
-RunSteps batchSteps(const SettingsOverrides& overrides, CommandRunner runner);
+// The options from quorvel.cfg with the overrides on top, the program's own
+// sort, and quorvel.cfg left as it is.
+RunSteps batchSteps(const SettingsOverrides& overrides);
 
 // Runs the phases over a console that writes the screen's lines to screenLines,
-// sorting with the real sort program; returns the exit status.
+// and returns the exit status.
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines);

@@ -19,7 +19,8 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "A batch run takes its options from quorvel.cfg (defaults without one); its\n"
     "flags change them for that run only, and quorvel.cfg is not rewritten. It\n"
-    "runs LC_ALL=C sort itself and prints the screen's lines on standard error.\n"
+    "sorts quorvel.wrk itself (as LC_ALL=C sort -s -k1.N would) and prints the\n"
+    "screen's lines on standard error.\n"
     "Exit status: 0 done, 1 failed, 2 usage error. See quorvel(1).";
 constexpr const char* kImportGroup = "Making quorvel.htl";
 constexpr const char* kBatchGroup = "Running without a terminal";

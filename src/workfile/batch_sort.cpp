@@ -1,31 +1,24 @@
 #include "workfile/batch_sort.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "core/file_failure.h"
 #include "core/file_slots.h"
+#include "core/parallelism.h"
 #include "workfile/sort_handoff.h"
 #include "workfile/work_file.h"
 
-Command sortCommand(int sortColumn) {
-  return {{"sort", "-s", "-k1." + std::to_string(std::max(sortColumn, 1)), kWorkFileName},
-          {"LC_ALL=C"}};
+int sortStartColumn(int sortColumn) {
+  return std::max(sortColumn, 1);
 }
 
-std::string commandLineText(const Command& command) {
-  std::string text;
-  for (const std::string& part : command.environment) text.append(part).append(" ");
-  for (const std::string& part : command.arguments) text.append(part).append(" ");
-  if (!text.empty()) text.pop_back();
-  if (command.output >= 0) text.append(" > ").append(kSortOutputName);
-  return text;
-}
-
-PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
-  using namespace batch_sort;
+PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   TextScreen& screen = ctx.screen;
   RunState& state = ctx.state;
+  const int column = sortStartColumn(state.sortColumn);
   screen.printText(sort_handoff::kSortColumn);
   screen.printNumber(static_cast<std::uint16_t>(state.sortColumn));
   screen.newLine();
@@ -35,38 +28,37 @@ PhaseResult runBatchSort(RunContext& ctx, const CommandRunner& run) {
   // for its blocks to be freed: they are freed after the run, like the pages
   // the run replaces (and a hard-linked copy keeps its bytes).
   giveUpName(state, kSortOutputName);
-  // sort writes to a file of ours rather than opening wrk.wrk itself: it
-  // would truncate it, which makes the file system write the whole file out
-  // when sort closes it.
   if (!createExactFile(state, state.outputFile, kSortOutputName)) {
     return reportFileFailure(ctx, FileAction::kCreate, kSortOutputName, state.lastError);
   }
-  Command command = sortCommand(state.sortColumn);
-  command.output = state.outputFile.fd;
-  screen.printText(kSorting);
-  screen.printLine(commandLineText(command));
-  const CommandResult result = run(command);
-  if (result.succeeded()) {
-    if (!closeIntoPlace(state, state.outputFile)) {
-      return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName,
-                               state.outputFile.writeError);
-    }
-    return std::nullopt;
+  screen.printText(batch_sort::kSorting);
+  screen.printNumber(static_cast<std::uint16_t>(column));
+  screen.newLine();
+  if (!openFile(state, state.inputFile, kWorkFileName)) {
+    int error = state.lastError;
+    discardFile(state, state.outputFile);
+    return reportFileFailure(ctx, FileAction::kOpen, kWorkFileName, error);
   }
-  discardFile(state, state.outputFile);
-  state.lastError = result.startError;
-  screen.beep();
-  if (result.startError != 0) {
-    screen.printText(kCouldNotStart);
-    screen.printLine(std::strerror(result.startError));
-  } else if (result.signal != 0) {
-    screen.printText(kSortKilled);
-    screen.printNumber(static_cast<std::uint16_t>(result.signal));
-    screen.newLine();
+  struct stat input {};
+  std::optional<SortFailure> failure;
+  if (::fstat(state.inputFile.fd, &input) != 0) {
+    failure = SortFailure{SortFile::kInput, FileAction::kRead, errno, {}};
   } else {
-    screen.printText(kSortFailed);
-    screen.printNumber(static_cast<std::uint16_t>(result.exitCode));
-    screen.newLine();
+    const auto size = static_cast<std::uint64_t>(input.st_size);
+    const SortLimits limits{sortMemory, threadsFor(state.parallelism, size)};
+    failure = sortLines(state.inputFile.fd, size, static_cast<std::size_t>(column - 1),
+                        state.outputFile.fd, limits);
   }
-  return RunOutcome::kSortFailed;
+  closeFile(state, state.inputFile);
+  if (failure) {
+    discardFile(state, state.outputFile);
+    std::string name = failure->file == SortFile::kInput    ? kWorkFileName
+                       : failure->file == SortFile::kOutput ? kSortOutputName
+                                                            : failure->runsName;
+    return reportFileFailure(ctx, failure->action, name, failure->error);
+  }
+  if (!closeIntoPlace(state, state.outputFile)) {
+    return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName, state.outputFile.writeError);
+  }
+  return std::nullopt;
 }

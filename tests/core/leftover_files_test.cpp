@@ -26,7 +26,8 @@ TEST(LeftoverFiles, KnowTheProgramsOwnTemporaryNames) {
       {".QUORVEL.CFG.99-0.tmp", true, 99},  // the name found in another case
       {".quorvel.htm.5-1.tmp", true, 5},
       {".wrk.wrk.5-1.tmp", true, 5},
-      {".AB.htm.5-1.tmp", false, 0},  // not a letter page
+      {".wrk.wrk.runs.5-0.tmp", true, 5},  // a batch sort's spilled runs
+      {".AB.htm.5-1.tmp", false, 0},       // not a letter page
       {".1.htm.5-1.tmp", false, 0},
       {"A.htm.5-1.tmp", false, 0},  // not hidden
       {".A.htm.5-1.bak", false, 0},

@@ -1,7 +1,10 @@
 #include "driver/batch_run.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -49,12 +52,12 @@ struct Batch {
   std::vector<std::string> lines;  // what went to standard error
 };
 
-Batch batchRun(const SettingsOverrides& overrides, const CommandRunner& runner = runCommand) {
+Batch batchRun(const SettingsOverrides& overrides) {
   std::ostringstream err;
   BatchConsole console(err);
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen};
-  RunOutcome end = runQuorvel(ctx, batchSteps(overrides, runner));
+  RunOutcome end = runQuorvel(ctx, batchSteps(overrides));
   int status = endRun(ctx, end);
   std::vector<std::string> lines;
   std::istringstream in(err.str());
@@ -202,7 +205,7 @@ TEST_F(BatchRun, SaysEveryLineOfTheScreenOnStandardError) {
   ASSERT_EQ(batch.end, RunOutcome::kCompleted);
   const std::vector<std::string> head = {"working out longest line and formatting ready for sort.",
                                          "Created QUORVEL.WRK.", "SORT Character position = 20",
-                                         "Sorting: LC_ALL=C sort -s -k1.20 quorvel.wrk > wrk.wrk",
+                                         "Sorting quorvel.wrk into wrk.wrk from column 20",
                                          "Utility QUORVEL.EXE"};
   ASSERT_GT(batch.lines.size(), head.size() + 2);
   EXPECT_EQ(std::vector<std::string>(batch.lines.begin(), batch.lines.begin() + 5), head);
@@ -211,25 +214,32 @@ TEST_F(BatchRun, SaysEveryLineOfTheScreenOnStandardError) {
   EXPECT_EQ(batch.lines.back(), "All index HTML files created. Thank you.");
 }
 
+// A sort that cannot write wrk.wrk (a folder has the name) ends the run
+// before any page.
 TEST_F(BatchRun, AFailedSortEndsTheRunBeforeAnyPage) {
   writeFile("quorvel.htl", sampleData());
   writeFile("quorvel.cfg", kStoredSettings);
   writeFile("A.htm", "earlier page");
-  Batch batch = batchRun({}, [](const Command&) { return CommandResult{.exitCode = 2}; });
-  EXPECT_EQ(batch.end, RunOutcome::kSortFailed);
+  ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
+  Batch batch = batchRun({});
+  EXPECT_EQ(batch.end, RunOutcome::kFileFailure);
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batch.lines.back(), "sort failed with exit status 2");
+  EXPECT_EQ(batch.lines.back(), "Could not create wrk.wrk: Is a directory");
   EXPECT_EQ(readFile("A.htm"), "earlier page");
   EXPECT_FALSE(fileExists("B.htm"));
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
 }
 
-TEST_F(BatchRun, ASortThatCannotStartEndsTheRun) {
+// The sort is the program's own: no program is looked up on PATH.
+TEST_F(BatchRun, SortsWithoutAnyProgramOnPath) {
   writeFile("quorvel.htl", sampleData());
-  Batch batch = batchRun({}, [](const Command&) { return CommandResult{.startError = ENOENT}; });
-  EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batch.lines.back(), "Could not start sort: No such file or directory");
-  EXPECT_FALSE(fileExists("quorvel.htm"));
+  const char* path = std::getenv("PATH");
+  std::string saved = path ? path : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  Batch batch = batchRun({.letterPages = true});
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(batch.end, RunOutcome::kCompleted);
+  EXPECT_TRUE(fileExists("A.htm"));
 }
 
 TEST_F(BatchRun, EndsLikeAnInteractiveRunWithoutADataFile) {

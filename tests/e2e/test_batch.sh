@@ -1,5 +1,7 @@
 # quorvel --batch against the full-screen run: the same files byte for byte,
-# no terminal needed, a failing sort, and flags that leave quorvel.cfg alone.
+# no terminal needed, a failing sort, the program's own sort (no sort on PATH,
+# the bytes of GNU sort, its temporary files gone after a signal), and flags
+# that leave quorvel.cfg alone.
 source "$(dirname "$0")/lib.sh"
 
 # The example data, with enough B entries for a bottom bar and a second title
@@ -47,7 +49,7 @@ diff -r -x quorvel.cfg "$WORK/run" "$WORK/flags" >&2 || fail "batch files differ
 [[ -s "$WORK/flags.out" ]] && fail "the batch run wrote to standard output"
 expect_eq "$(sed -n 3,4p "$WORK/flags.err")" \
   "SORT Character position = 28
-Sorting: LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk" "sort lines on standard error"
+Sorting quorvel.wrk into wrk.wrk from column 28" "sort lines on standard error"
 expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABD
 All index HTML files created. Thank you." "last lines on standard error"
 
@@ -69,30 +71,16 @@ grep -q $'</a><br>\r$' "$WORK/override/quorvel.htm" || fail "--no-compress ignor
 cmp -s "$WORK/run/quorvel.cfg" "$WORK/override/quorvel.cfg" || fail "an override rewrote quorvel.cfg"
 
 # Standard streams closed at start: the run's own files never land on
-# descriptors 0-2, where the screen's lines would be written into them, and
-# sort starts with all three open (on /dev/null). The same files as with the
-# streams open.
-mkdir -p "$WORK/notingbin"
-cat > "$WORK/notingbin/sort" <<NOTING
-#!/bin/sh
-saw=""
-for fd in 0 1 2; do
-  if [ -e /proc/\$\$/fd/\$fd ]; then saw="\$saw \$fd=open"; else saw="\$saw \$fd=closed"; fi
-done
-echo "\$saw" > "$WORK/sort-saw"
-exec $(command -v sort) "\$@"
-NOTING
-chmod +x "$WORK/notingbin/sort"
+# descriptors 0-2, where the screen's lines would be written into them. The
+# same files as with the streams open.
 for closed in 2 "1 2" "0 1 2"; do
-  rm -rf "$WORK/closed" "$WORK/sort-saw"
+  rm -rf "$WORK/closed"
   make_data "$WORK/closed"
   cp "$WORK/run/quorvel.cfg" "$WORK/closed/quorvel.cfg"
   status=0
-  (cd "$WORK/closed" && PATH="$WORK/notingbin:$PATH" \
-    bash -c 'for fd in $1; do eval "exec $fd>&-"; done; shift; exec "$@"' \
+  (cd "$WORK/closed" && bash -c 'for fd in $1; do eval "exec $fd>&-"; done; shift; exec "$@"' \
     _ "$closed" setsid "$QUORVEL" --batch) || status=$?
   expect_eq "$status" "0" "streams $closed closed: exit status"
-  expect_eq "$(cat "$WORK/sort-saw" 2>&1)" " 0=open 1=open 2=open" "streams $closed closed: sort's streams"
   diff -r "$WORK/run" "$WORK/closed" >&2 || fail "streams $closed closed: the files differ"
 done
 
@@ -101,94 +89,65 @@ status=0
 (cd "$WORK/override" && setsid "$QUORVEL" < /dev/null > /dev/null 2> "$WORK/noterm.err") || status=$?
 expect_eq "$status" "1" "full-screen run without a terminal"
 
-# A sort that fails: said, exit 1, the earlier pages left as they were.
-mkdir -p "$WORK/bin"
-printf '#!/bin/sh\necho "<a half-sorted line"\necho "sort: cannot sort today" >&2\nexit 2\n' > "$WORK/bin/sort"
-chmod +x "$WORK/bin/sort"
+# A sort that cannot write wrk.wrk (a folder has the name): said, exit 1, the
+# earlier pages left as they were, nothing of the sort left.
 cp -r "$WORK/run" "$WORK/failing"
+rm "$WORK/failing/wrk.wrk"
+mkdir "$WORK/failing/wrk.wrk"
 status=0
-(cd "$WORK/failing" && PATH="$WORK/bin:$PATH" setsid "$QUORVEL" --batch < /dev/null \
-  > /dev/null 2> "$WORK/failing.err") || status=$?
-expect_eq "$status" "1" "exit status when sort fails"
-grep -qx "sort: cannot sort today" "$WORK/failing.err" || fail "sort's own message not shown"
-expect_eq "$(tail -n 1 "$WORK/failing.err")" "sort failed with exit status 2" "failed sort line"
+(cd "$WORK/failing" && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2> "$WORK/failing.err") ||
+  status=$?
+expect_eq "$status" "1" "exit status when the sort fails"
+expect_eq "$(tail -n 1 "$WORK/failing.err")" "Could not create wrk.wrk: Is a directory" \
+  "failed sort line"
 grep -q "Utility QUORVEL.EXE" "$WORK/failing.err" && fail "the final phase ran after a failed sort"
 for page in A.htm B.htm D.htm quorvel.cfg; do
   cmp -s "$WORK/run/$page" "$WORK/failing/$page" || fail "$page changed after a failed sort"
 done
-# Nothing of what the failed sort wrote is left, under wrk.wrk or another
-# name (the earlier wrk.wrk sorted the work file the run replaced).
-expect_eq "$(ls -A "$WORK/failing" | grep -v -x -e '[ABDabd].htm' -e 'quorvel.*' | tr '\n' ' ')" "" \
-  "files left by a failed sort"
+expect_eq "$(ls -A "$WORK/failing" | grep -v -x -e '[ABDabd].htm' -e 'quorvel.*' -e wrk.wrk |
+  tr '\n' ' ')" "" "files left by a failed sort"
 
+# A work file larger than the sort's memory: wrk.wrk has the bytes of GNU
+# sort, with no sort on PATH at all.
+dir="$WORK/large"
+mkdir -p "$dir"
+awk 'BEGIN { srand(7); for (i = 0; i < 400000; i++)
+  printf "<a href=\"u%d.htm\">%c%c word %d</a><br>%s\n", i, 65 + int(rand() * 58),
+    97 + int(rand() * 26), int(rand() * 300), (i % 3 ? "" : "\r") }' > "$dir/quorvel.htl"
+status=0
+SETSID=$(command -v setsid)
+(cd "$dir" && PATH="$WORK/nowhere" "$SETSID" "$QUORVEL" --batch --letter-pages < /dev/null \
+  > /dev/null 2> "$WORK/large.err") || status=$?
+expect_eq "$status" "0" "large work file without sort on PATH: exit status"
+column=$(sed -n 's/^Sorting quorvel.wrk into wrk.wrk from column //p' "$WORK/large.err")
+LC_ALL=C sort -s -k1."$column" "$dir/quorvel.wrk" | cmp -s - "$dir/wrk.wrk" ||
+  fail "large work file: wrk.wrk differs from LC_ALL=C sort -s -k1.$column"
+[[ -e "$dir/A.htm" ]] || fail "large work file: no pages"
+expect_eq "$(ls -A "$dir" | grep '^\.' | tr '\n' ' ')" "" "large work file: temporary files left"
 
-# Sorts that succeed but leave a wrk.wrk that is not this run's sorted work
-# file: the checks of the final phase stop the batch run as they stop a
-# full-screen one, exit 1, said, before any page is touched. Each case: a
-# name, the stand-in sort's body (called as sort -s -k1.N quorvel.wrk, its
-# standard output the file that becomes wrk.wrk), whether the folder holds an
-# earlier run's files, and the last line on standard error. An earlier
-# wrk.wrk is gone before sort starts, so a sort that writes nothing leaves an
-# empty one.
-bad_sorts=(
-  "writes nothing|exit 0|fresh|wrk.wrk holds no complete line: the sort wrote nothing."
-  "writes nothing where an earlier one was|exit 0|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
-  "writes another file|cat \"\$3\" > elsewhere.wrk|earlier|wrk.wrk holds no complete line: the sort wrote nothing."
-  "backdates its file|cat \"\$3\"; touch -d '2 hours ago' /proc/\$\$/fd/1|earlier|wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy."
-  "cuts the last line|head -c -1 \"\$3\"|earlier|wrk.wrk ends in an unfinished line: the sort was cut short."
-  "sorts in reverse|LC_ALL=C exec $(command -v sort) -r \"\$@\"|earlier|wrk.wrk is out of letter order at line 4: sort with LC_ALL=C."
-)
-for case in "${bad_sorts[@]}"; do
-  IFS='|' read -r name body folder last <<< "$case"
-  dir="$WORK/bad-sort"
-  rm -rf "$dir" "$WORK/badbin"
-  mkdir -p "$WORK/badbin"
-  printf '#!/bin/sh\n%s\n' "$body" > "$WORK/badbin/sort"
-  chmod +x "$WORK/badbin/sort"
-  if [[ $folder == earlier ]]; then
-    cp -r "$WORK/run" "$dir"
-    touch -d '1 hour ago' "$dir/wrk.wrk"
-  else
-    make_data "$dir"
-  fi
-  status=0
-  (cd "$dir" && PATH="$WORK/badbin:$PATH" setsid "$QUORVEL" --batch --letter-pages \
-    < /dev/null > /dev/null 2> "$dir.err") || status=$?
-  expect_eq "$status" "1" "sort that $name: exit status"
-  expect_eq "$(tail -n 1 "$dir.err")" "$last" "sort that $name: last line"
-  if [[ $folder == earlier ]]; then
-    for page in A.htm a.htm B.htm D.htm quorvel.cfg; do
-      cmp -s "$WORK/run/$page" "$dir/$page" || fail "sort that $name: $page changed"
-    done
-  else
-    for page in A.htm a.htm quorvel.htm; do
-      [[ -e "$dir/$page" ]] && fail "sort that $name: $page written"
-    done
-  fi
-done
-
-# A signal while sort runs ends sort too, so nothing of the run goes on
-# writing in the folder once it has ended: 128 + the signal's number, no
-# page, no temporary file left.
-mkdir -p "$WORK/waitbin"
-printf '#!/bin/sh\necho $$ > "%s/sort.pid"\nwhile :; do sleep 0.02; done\n' "$WORK" \
-  > "$WORK/waitbin/sort"
-chmod +x "$WORK/waitbin/sort"
+# A signal while the work file is being sorted (its runs in a temporary file)
+# ends the run: 128 + the signal's number, no page, no temporary file left.
+# On one thread and with more lines, the sort lasts long enough for the signal
+# to come while the runs are there.
+awk 'BEGIN { srand(8); for (i = 0; i < 1500000; i++)
+  printf "<a href=\"u%d.htm\">%c word %d</a><br>\n", i, 65 + int(rand() * 58), i }' \
+  > "$dir/quorvel.htl"
 for sig in TERM HUP; do
-  rm -rf "$WORK/signalled" "$WORK/sort.pid"
-  make_data "$WORK/signalled"
-  (cd "$WORK/signalled" && PATH="$WORK/waitbin:$PATH" setsid "$QUORVEL" --batch < /dev/null \
+  rm -f "$dir"/*.htm "$dir/wrk.wrk"
+  (cd "$dir" && QUORVEL_THREADS=1 exec "$SETSID" "$QUORVEL" --batch --letter-pages < /dev/null \
     > /dev/null 2> /dev/null) &
   runner=$!
-  for _ in $(seq 1 400); do [[ -s "$WORK/sort.pid" ]] && break; sleep 0.025; done
-  sort_pid=$(cat "$WORK/sort.pid" 2> /dev/null)
-  [[ -n $sort_pid ]] || fail "SIG$sig: the batch run never started its sort"
-  kill -s "$sig" "$(awk '{print $4}' "/proc/$sort_pid/stat")"
+  seen=""
+  for _ in $(seq 1 200000); do
+    if compgen -G "$dir/.wrk.wrk.runs.*" > /dev/null; then seen=yes; break; fi
+    kill -0 "$runner" 2> /dev/null || break
+  done
+  [[ -n $seen ]] || fail "SIG$sig: the run's sort never spilled its runs"
+  kill -s "$sig" "$runner"
   status=0
   wait "$runner" || status=$?
   expect_eq "$status" "$((128 + $(kill -l "$sig")))" "SIG$sig during the sort: exit status"
-  kill -0 "$sort_pid" 2> /dev/null && { fail "SIG$sig: sort still runs"; kill -KILL "$sort_pid"; }
-  expect_eq "$(ls -A "$WORK/signalled" | tr '\n' ' ')" "quorvel.htl quorvel.wrk " \
+  expect_eq "$(ls -A "$dir" | tr '\n' ' ')" "quorvel.htl quorvel.wrk " \
     "SIG$sig during the sort: the folder"
 done
 
@@ -211,14 +170,4 @@ holders() { find /proc/[0-9]*/fd /proc/[0-9]*/cwd -maxdepth 1 -lname "$dir*" 2> 
 for _ in $(seq 1 200); do [[ -z $(holders) ]] && break; sleep 0.01; done
 expect_eq "$(holders)" "" "reruns: processes still holding the folder"
 
-# No sort at all on PATH.
-make_data "$WORK/nosort"
-status=0
-SETSID=$(command -v setsid)
-(cd "$WORK/nosort" && PATH="$WORK/nowhere" "$SETSID" "$QUORVEL" --batch < /dev/null \
-  > /dev/null 2> "$WORK/nosort.err") || status=$?
-expect_eq "$status" "1" "exit status without sort"
-expect_eq "$(tail -n 1 "$WORK/nosort.err")" "Could not start sort: No such file or directory" \
-  "missing sort line"
-[[ -e "$WORK/nosort/quorvel.htm" ]] && fail "a page was written without sort"
 finish

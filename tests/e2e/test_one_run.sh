@@ -68,22 +68,25 @@ wait_text 9
 keys Escape
 expect_eq "$(wait_exit)" "0" "a later run: exit status"
 
-# A batch run holds the folder until it ends: here its sort waits for a word
-# from the test, and a run started meanwhile is refused.
-mkdir -p "$WORK/slowbin"
-printf '#!/bin/sh\n: > "%s/sorting"\nwhile [ ! -e "%s/go" ]; do sleep 0.02; done\nexec %s "$@"\n' \
-  "$WORK" "$WORK" "$(command -v sort)" > "$WORK/slowbin/sort"
-chmod +x "$WORK/slowbin/sort"
-(cd "$WORK/run" && PATH="$WORK/slowbin:$PATH" setsid "$QUORVEL" --batch < /dev/null > /dev/null \
-  2> "$WORK/holder.err"; echo $? > "$WORK/holder.status") &
-for _ in $(seq 1 400); do [[ -e "$WORK/sorting" ]] && break; sleep 0.025; done
-[[ -e "$WORK/sorting" ]] || fail "the holding batch run never reached its sort"
+# A batch run holds the folder until it ends: here it is stopped (SIGSTOP)
+# once it has begun, over data large enough that it cannot end first, and a
+# run started meanwhile is refused.
+mkdir -p "$WORK/held"
+awk 'BEGIN { for (i = 0; i < 1500000; i++)
+  printf "<a href=\"u%d.htm\">%c word %d</a><br>\n", i, 65 + i % 58, i }' > "$WORK/held/quorvel.htl"
+(cd "$WORK/held" && QUORVEL_THREADS=1 exec setsid "$QUORVEL" --batch < /dev/null > /dev/null \
+  2> "$WORK/holder.err") &
+holder=$!
+for _ in $(seq 1 400); do [[ -s "$WORK/holder.err" ]] && break; sleep 0.005; done
+kill -STOP "$holder"
+grep -q "Thank you" "$WORK/holder.err" && fail "the holding batch run ended before it was stopped"
 status=0
-(cd "$WORK/run" && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2> "$WORK/batch2.err") \
+(cd "$WORK/held" && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2> "$WORK/batch2.err") \
   || status=$?
 expect_eq "$status" "1" "run during a batch run: exit status"
 expect_eq "$(cat "$WORK/batch2.err")" "$REFUSED" "run during a batch run: standard error"
-touch "$WORK/go"
-wait
-expect_eq "$(cat "$WORK/holder.status")" "0" "the holding batch run: exit status"
+kill -CONT "$holder"
+status=0
+wait "$holder" || status=$?
+expect_eq "$status" "0" "the holding batch run: exit status"
 finish

@@ -1,11 +1,13 @@
 #include "workfile/batch_sort.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -21,90 +23,117 @@ namespace {
 static_assert(std::string_view(kSortOutputName) == std::string_view(kSortedFileName),
               "the batch sort writes the file the final phase reads");
 
+// A work file with the sort column at 4: ties, a short line, both line ends.
+const std::string kWorkLines = "zz b\r\naa a\nmm b\r\nx\naa b\n";
+const std::string kSortedLines = "x\naa a\naa b\nzz b\r\nmm b\r\n";
+
 struct SortRun {
   PhaseResult end;
   std::vector<std::string> rows;
-  std::vector<Command> commands;
 };
 
-SortRun sortWith(std::int16_t sortColumn, CommandResult result) {
-  ScratchDir dir;
+SortRun sortOn(std::int16_t sortColumn, std::size_t memory = kSortMemory) {
   TestRun run;
   run.ctx.state.sortColumn = sortColumn;
-  std::vector<Command> commands;
-  PhaseResult end = runBatchSort(run.ctx, [&](const Command& command) {
-    commands.push_back(command);
-    return result;
-  });
-  return {end, screenRows(run.screen.grid()), commands};
+  PhaseResult end = runBatchSort(run.ctx, memory);
+  return {end, screenRows(run.screen.grid())};
 }
 
-TEST(BatchSort, RunsSortOnTheSortColumnWithoutAShell) {
-  SortRun r = sortWith(28, {});
+TEST_F(InTempDir, BatchSortSortsTheWorkFileFromTheSortColumn) {
+  writeFile("quorvel.wrk", kWorkLines);
+  SortRun r = sortOn(4);
   EXPECT_EQ(r.end, std::nullopt);
-  ASSERT_EQ(r.commands.size(), 1u);
-  EXPECT_EQ(r.commands[0].arguments,
-            (std::vector<std::string>{"sort", "-s", "-k1.28", "quorvel.wrk"}));
-  EXPECT_EQ(r.commands[0].environment, std::vector<std::string>{"LC_ALL=C"});
-  EXPECT_GE(r.commands[0].output, 0);
-  EXPECT_EQ(r.rows[0], "SORT Character position = 28");
-  EXPECT_EQ(r.rows[1], "Sorting: LC_ALL=C sort -s -k1.28 quorvel.wrk > wrk.wrk");
+  EXPECT_EQ(r.rows[0], "SORT Character position = 4");
+  EXPECT_EQ(r.rows[1], "Sorting quorvel.wrk into wrk.wrk from column 4");
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"quorvel.wrk", kWorkLines},
+                                                                  {"wrk.wrk", kSortedLines}}));
 }
 
-TEST(BatchSort, NoEntriesSortsOnTheWholeLine) {
-  SortRun r = sortWith(0, {});
+// With no entries the work file is empty and the keys are whole lines.
+TEST_F(InTempDir, BatchSortWithoutEntriesSortsFromColumnOne) {
+  writeFile("quorvel.wrk", "");
+  SortRun r = sortOn(0);
+  EXPECT_EQ(r.end, std::nullopt);
   EXPECT_EQ(r.rows[0], "SORT Character position = 0");
-  EXPECT_EQ(r.commands.at(0).arguments.at(2), "-k1.1");
+  EXPECT_EQ(r.rows[1], "Sorting quorvel.wrk into wrk.wrk from column 1");
+  EXPECT_EQ(readFile("wrk.wrk"), "");
 }
 
+// A sort that cannot finish ends the run with the file and the reason and
+// leaves neither a wrk.wrk nor a temporary file: no work file, a spill past a
+// file-size limit (the work file larger than the budget), a sorted file past it.
 struct FailureCase {
   const char* name;
-  CommandResult result;
+  std::string workFile;  // none when empty
+  std::size_t memory;
+  rlim_t fileSizeLimit;
   std::string line;
 };
 
-class BatchSortFailures : public ::testing::TestWithParam<FailureCase> {};
+class BatchSortFailures : public InTempDir, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(BatchSortFailures, EndTheRunWithTheirLine) {
-  SortRun r = sortWith(28, GetParam().result);
-  EXPECT_EQ(r.end, RunOutcome::kSortFailed);
-  EXPECT_EQ(exitStatus(RunOutcome::kSortFailed), 1);
-  EXPECT_EQ(r.rows[2], GetParam().line);
+std::string manyWorkLines() {
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "key " + std::to_string(i * 7919 % 5000) + "\r\n";
+  return lines;
+}
+
+TEST_P(BatchSortFailures, EndTheRunWithTheFileAndTheReason) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const FailureCase& c = GetParam();
+  if (!c.workFile.empty()) writeFile("quorvel.wrk", c.workFile);
+  auto before = folderContents();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = c.fileSizeLimit;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  SortRun r = sortOn(4, c.memory);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(r.end, RunOutcome::kFileFailure);
+  EXPECT_EQ(exitStatus(RunOutcome::kFileFailure), 1);
+  std::string line = c.line;
+  std::size_t pid = line.find("PID");
+  if (pid != std::string::npos) line.replace(pid, 3, std::to_string(::getpid()));
+  EXPECT_EQ(r.rows[2], line);
+  EXPECT_EQ(folderContents(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Results, BatchSortFailures,
-    ::testing::Values(FailureCase{"CannotStart",
-                                  {.startError = ENOENT},
-                                  std::string("Could not start sort: ") + std::strerror(ENOENT)},
-                      FailureCase{"ExitStatus", {.exitCode = 2}, "sort failed with exit status 2"},
-                      FailureCase{"Signal", {.signal = 9}, "sort was ended by signal 9"}),
+    Cases, BatchSortFailures,
+    ::testing::Values(
+        FailureCase{"NoWorkFile", "", kSortMemory, RLIM_INFINITY,
+                    std::string("Could not open quorvel.wrk: ") + std::strerror(ENOENT)},
+        FailureCase{
+            "SpillPastAFileSizeLimit", manyWorkLines(), 16 << 10, 20000,
+            std::string("Could not write .wrk.wrk.runs.PID-0.tmp: ") + std::strerror(EFBIG)},
+        FailureCase{"SortedFilePastAFileSizeLimit", manyWorkLines(), kSortMemory, 20000,
+                    std::string("Could not write wrk.wrk: ") + std::strerror(EFBIG)}),
     [](const auto& info) { return info.param.name; });
 
-// What sort writes becomes wrk.wrk when it succeeds, and nothing when it
-// fails: no cut wrk.wrk, no temporary file. An earlier sorted file gives its
-// name up before sort runs (it is held, for the run to free after it ends),
-// a hard-linked copy keeps its bytes, and a symbolic link is replaced, not
-// written through.
+// The sorted work file becomes wrk.wrk when the sort succeeds, and nothing
+// when it fails: no cut wrk.wrk, no temporary file. An earlier sorted file
+// gives its name up before the sort (it is held, for the run to free after it
+// ends), a hard-linked copy keeps its bytes, and a symbolic link is replaced,
+// not written through.
 struct EarlierOutput {
   const char* name;
   std::function<void()> prepare;
-  CommandResult result;
+  bool workFile;          // the sort fails without one
   std::size_t heldFiles;  // for the run to free after it ends
   std::map<std::string, std::string> after;
 };
 
 class BatchSortOutput : public InTempDir, public ::testing::WithParamInterface<EarlierOutput> {};
 
-TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenSortSucceeds) {
+TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
   GetParam().prepare();
+  if (GetParam().workFile) writeFile("quorvel.wrk", kWorkLines);
   TestRun run;
-  run.ctx.state.sortColumn = 28;
-  PhaseResult end = runBatchSort(run.ctx, [](const Command& command) {
-    EXPECT_EQ(::write(command.output, "sorted", 6), 6);
-    return GetParam().result;
-  });
-  EXPECT_EQ(end, GetParam().result.succeeded() ? PhaseResult{} : RunOutcome::kSortFailed);
+  run.ctx.state.sortColumn = 4;
+  PhaseResult end = runBatchSort(run.ctx);
+  EXPECT_EQ(end, GetParam().workFile ? PhaseResult{} : RunOutcome::kFileFailure);
+  ::unlink("quorvel.wrk");
   std::vector<int> held = run.ctx.state.earlierFiles.takeHeld();
   for (int fd : held) ::close(fd);
   EXPECT_EQ(held.size(), GetParam().heldFiles);
@@ -113,52 +142,48 @@ TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenSortSucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchSortOutput,
-    ::testing::Values(EarlierOutput{"None", [] {}, {}, 0, {{"wrk.wrk", "sorted"}}},
-                      EarlierOutput{"EarlierSortedFile",
-                                    [] { writeFile("wrk.wrk", "earlier"); },
-                                    {},
-                                    1,
-                                    {{"wrk.wrk", "sorted"}}},
-                      EarlierOutput{"HardLinkedCopy",
-                                    [] {
-                                      writeFile("wrk.wrk", "earlier");
-                                      ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
-                                    },
-                                    {},
-                                    1,
-                                    {{"kept.wrk", "earlier"}, {"wrk.wrk", "sorted"}}},
-                      EarlierOutput{"SymbolicLink",
-                                    [] {
-                                      writeFile("elsewhere.wrk", "earlier");
-                                      ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
-                                    },
-                                    {},
-                                    0,
-                                    {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", "sorted"}}},
-                      EarlierOutput{"FailedSort", [] {}, {.exitCode = 2}, 0, {}},
-                      EarlierOutput{"FailedSortAfterAnEarlierOne",
-                                    [] { writeFile("wrk.wrk", "earlier"); },
-                                    {.signal = 9},
-                                    1,
-                                    {}}),
+    ::testing::Values(
+        EarlierOutput{"None", [] {}, true, 0, {{"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"EarlierSortedFile",
+                      [] { writeFile("wrk.wrk", "earlier"); },
+                      true,
+                      1,
+                      {{"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"HardLinkedCopy",
+                      [] {
+                        writeFile("wrk.wrk", "earlier");
+                        ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
+                      },
+                      true,
+                      1,
+                      {{"kept.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"SymbolicLink",
+                      [] {
+                        writeFile("elsewhere.wrk", "earlier");
+                        ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
+                      },
+                      true,
+                      0,
+                      {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+        EarlierOutput{"FailedSort", [] {}, false, 0, {}},
+        EarlierOutput{
+            "FailedSortAfterAnEarlierOne", [] { writeFile("wrk.wrk", "earlier"); }, false, 1, {}}),
     [](const auto& info) { return info.param.name; });
 
 // A wrk.wrk that cannot be replaced (a folder has the name) stops the run
-// before sort is started, naming the file.
+// before the sort, naming the file.
 TEST_F(InTempDir, BatchSortStopsWhenWrkWrkCannotTakeAFile) {
   ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
+  writeFile("quorvel.wrk", kWorkLines);
   TestRun run;
-  run.ctx.state.sortColumn = 28;
-  bool started = false;
-  PhaseResult end = runBatchSort(run.ctx, [&started](const Command&) {
-    started = true;
-    return CommandResult{};
-  });
-  EXPECT_FALSE(started);
+  run.ctx.state.sortColumn = 4;
+  PhaseResult end = runBatchSort(run.ctx);
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(exitStatus(*end), 1);
   EXPECT_EQ(screenRows(run.screen.grid())[1],
             std::string("Could not create wrk.wrk: ") + std::strerror(EISDIR));
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"wrk.wrk", "<folder>"}}));
+  EXPECT_EQ(screenRows(run.screen.grid())[2], "") << "the sort ran";
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"quorvel.wrk", kWorkLines},
+                                                                  {"wrk.wrk", "<folder>"}}));
 }
 }  // namespace

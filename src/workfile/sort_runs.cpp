@@ -1,0 +1,181 @@
+#include "workfile/sort_runs.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "core/parallelism.h"
+#include "workfile/run_formation.h"
+#include "workfile/run_merge.h"
+#include "workfile/run_store.h"
+
+namespace {
+constexpr std::size_t kLargestMergeBuffer = std::size_t{1} << 20;
+constexpr std::size_t kSmallestMergeBuffer = std::size_t{16} << 10;
+
+// How the budget is shared: each thread gets an equal part, which holds a
+// block, its line table and a write buffer while runs are made, and a read
+// buffer per run it merges afterwards.
+struct Plan {
+  unsigned threads = 1;
+  std::size_t perThread = 0;
+  std::size_t blockBytes = 0;
+  std::size_t maxLines = 0;
+  std::size_t writeBuffer = 0;
+  std::size_t mergeBuffer = 0;  // the least a run's read buffer gets
+  std::size_t fanIn = 2;        // the most runs one merge reads
+  bool inMemory = false;        // the runs kept in memory beside the input
+};
+
+Plan makePlan(std::uint64_t size, const SortLimits& limits) {
+  Plan plan;
+  plan.threads = std::clamp(limits.threads, 1u, kMostThreads);
+  plan.perThread = std::max<std::size_t>(limits.memory / plan.threads, 4096);
+  // The whole input and its runs both in memory: two copies and the tables.
+  plan.inMemory = size + 1 <= limits.memory / 8 * 3;
+  plan.blockBytes = plan.inMemory
+                        ? static_cast<std::size_t>(size / plan.threads) + plan.perThread / 16
+                        : plan.perThread / 2;
+  // A line takes two entries of 16 bytes (the table and the radix sort's
+  // other half): 5/16 of the part hold them for one line per 26 bytes of
+  // block; blocks of shorter lines make several runs.
+  plan.maxLines = std::max<std::size_t>(plan.perThread / 16 * 5 / (2 * sizeof(SortLine)), 1);
+  plan.writeBuffer = std::clamp<std::size_t>(plan.perThread / 16, 1024, kLargestMergeBuffer);
+  plan.mergeBuffer = std::min(kSmallestMergeBuffer, plan.perThread / 16);
+  plan.fanIn = std::max<std::size_t>(plan.perThread / plan.mergeBuffer - 2, 2);
+  return plan;
+}
+
+std::size_t mergeBufferFor(const Plan& plan, std::size_t runs) {
+  return std::clamp(plan.perThread / (runs + 2), plan.mergeBuffer, kLargestMergeBuffer);
+}
+
+SortFailure runsFailure(const RunStore& store, FileAction action, int error) {
+  return {SortFile::kRuns, action, error, store.name()};
+}
+
+// Reads the input in rounds of a block a thread, each thread sorting its
+// block into runs; the runs come out in file order.
+std::optional<SortFailure> formRuns(int input, std::uint64_t size, std::size_t skip,
+                                    const Plan& plan, std::span<const std::string> cuts,
+                                    RunStore& store, std::vector<Run>& runs) {
+  std::vector<Block> blocks(plan.threads);
+  std::vector<std::unique_ptr<RunFormer>> formers;
+  for (unsigned t = 0; t < plan.threads; ++t) {
+    formers.push_back(std::make_unique<RunFormer>(skip, plan.maxLines, plan.writeBuffer));
+  }
+  std::vector<std::uint8_t> carry;
+  std::uint64_t at = 0;
+  while (at < size) {
+    unsigned filled = 0;
+    for (; filled < plan.threads && at < size; ++filled) {
+      blocks[filled].bytes.resize(std::max(blocks[filled].bytes.size(), plan.blockBytes));
+      if (int error = readBlock(input, size, at, blocks[filled], carry)) {
+        return SortFailure{SortFile::kInput, FileAction::kRead, error, {}};
+      }
+    }
+    std::vector<std::vector<Run>> made(filled);
+    std::vector<int> errors(filled, 0);
+    runJobs(filled,
+            [&](unsigned t) { errors[t] = formers[t]->form(blocks[t], cuts, store, made[t]); });
+    for (unsigned t = 0; t < filled; ++t) {
+      if (errors[t] != 0) return runsFailure(store, FileAction::kWrite, errors[t]);
+      std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));
+    }
+  }
+  return std::nullopt;
+}
+
+// Merges consecutive runs a fan-in at a time into a new store, threads
+// taking the groups in turn, until one merge can read them all.
+std::optional<SortFailure> mergeDown(const Plan& plan, std::size_t skip,
+                                     std::unique_ptr<RunStore>& store, std::vector<Run>& runs) {
+  while (runs.size() > plan.fanIn) {
+    auto next = std::make_unique<RunStore>();
+    if (int error = next->createFile()) return runsFailure(*next, FileAction::kCreate, error);
+    std::size_t groups = (runs.size() + plan.fanIn - 1) / plan.fanIn;
+    std::vector<Run> merged(groups);
+    std::vector<MergeResult> results(plan.threads);
+    const WriteAt write = [&next](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+      return next->writeAt(at, bytes);
+    };
+    runJobs(plan.threads, [&](unsigned t) {
+      for (std::size_t g = t; g < groups && !results[t].failed(); g += plan.threads) {
+        std::size_t first = g * plan.fanIn;
+        std::size_t last = std::min(first + plan.fanIn, runs.size());
+        std::vector<Segment> segments;
+        Run& group = merged[g];
+        group.whole = {runs[first].whole.begin, runs[last - 1].whole.end};
+        group.bounds.assign(runs[first].bounds.size(), group.whole.begin);
+        for (std::size_t r = first; r < last; ++r) {
+          segments.push_back(runs[r].whole);
+          for (std::size_t k = 0; k < group.bounds.size(); ++k) {
+            group.bounds[k] += runs[r].bounds[k] - runs[r].whole.begin;
+          }
+        }
+        results[t] = mergeSegments(*store, segments, skip, mergeBufferFor(plan, segments.size()),
+                                   write, group.whole.begin);
+      }
+    });
+    for (const MergeResult& result : results) {
+      if (result.readError != 0) return runsFailure(*store, FileAction::kRead, result.readError);
+      if (result.writeError != 0) return runsFailure(*next, FileAction::kWrite, result.writeError);
+    }
+    store = std::move(next);
+    runs = std::move(merged);
+  }
+  return std::nullopt;
+}
+
+// The last merge: each thread merges one key range of every run into its
+// place in the output.
+std::optional<SortFailure> mergeInto(int output, const Plan& plan, std::size_t skip,
+                                     const RunStore& store, std::span<const Run> runs) {
+  std::size_t parts = runs.empty() ? 1 : runs[0].bounds.size() + 1;
+  std::vector<std::vector<Segment>> segments(parts);
+  std::vector<std::uint64_t> offsets(parts + 1, 0);
+  for (std::size_t part = 0; part < parts; ++part) {
+    offsets[part + 1] = offsets[part];
+    for (const Run& run : runs) {
+      segments[part].push_back({run.partBegin(part), run.partEnd(part)});
+      offsets[part + 1] += segments[part].back().size();
+    }
+  }
+  const WriteAt write = [output](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    return writeAllAt(output, at, bytes);
+  };
+  std::vector<MergeResult> results(parts);
+  const std::size_t buffer = mergeBufferFor(plan, runs.size());
+  runJobs(static_cast<unsigned>(parts), [&](unsigned part) {
+    results[part] = mergeSegments(store, segments[part], skip, buffer, write, offsets[part]);
+  });
+  for (const MergeResult& result : results) {
+    if (result.readError != 0) return runsFailure(store, FileAction::kRead, result.readError);
+    if (result.writeError != 0) {
+      return SortFailure{SortFile::kOutput, FileAction::kWrite, result.writeError, {}};
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<SortFailure> sortLines(int input, std::uint64_t size, std::size_t skip, int output,
+                                     const SortLimits& limits) {
+  if (size == 0) return std::nullopt;
+  const Plan plan = makePlan(size, limits);
+  std::vector<std::string> cuts;
+  if (int error = sampleCuts(input, size, skip, plan.threads, cuts)) {
+    return SortFailure{SortFile::kInput, FileAction::kRead, error, {}};
+  }
+  auto store = std::make_unique<RunStore>();
+  if (plan.inMemory) {
+    store->holdInMemory(size + 1);
+  } else if (int error = store->createFile()) {
+    return runsFailure(*store, FileAction::kCreate, error);
+  }
+  std::vector<Run> runs;
+  if (auto failure = formRuns(input, size, skip, plan, cuts, *store, runs)) return failure;
+  if (auto failure = mergeDown(plan, skip, store, runs)) return failure;
+  return mergeInto(output, plan, skip, *store, runs);
+}

@@ -1,0 +1,40 @@
+// The work file's sort in bounded memory: blocks of lines sorted on threads
+// into runs, kept in memory when the whole file fits the budget and
+// otherwise in a temporary file, then merged (in several passes when there
+// are too many runs for one) by key ranges, one range a thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/file_failure.h"
+
+// What the sort may hold: blocks, line tables and merge buffers together.
+inline constexpr std::size_t kSortMemory = std::size_t{40} << 20;
+
+struct SortLimits {
+  std::size_t memory = kSortMemory;
+  unsigned threads = 1;
+};
+
+enum class SortFile { kInput, kOutput, kRuns };
+
+// Which file failed, how, and the system's reason. runsName is the
+// temporary file's name when file is kRuns.
+struct SortFailure {
+  SortFile file = SortFile::kInput;
+  FileAction action = FileAction::kRead;
+  int error = 0;
+  std::string runsName;
+};
+
+// Writes the `size` bytes of lines of `input` to `output` from offset 0, in
+// the order of LC_ALL=C sort -s -k1.N with N = skip + 1: each line's bytes
+// from column N to the end of the line (a CR included, the LF not) compared
+// as unsigned bytes, an empty key for a shorter line, equal keys in file
+// order; a last line without LF gets one. Temporary files are in the
+// current folder and gone when it returns.
+std::optional<SortFailure> sortLines(int input, std::uint64_t size, std::size_t skip, int output,
+                                     const SortLimits& limits);
