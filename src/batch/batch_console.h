@@ -1,5 +1,6 @@
 // The console of a batch run: no terminal and no keys. Every line the screen
-// would show goes as text to a stream (standard error), blank lines left out.
+// would show goes as text to a stream (standard error), blank lines left out;
+// quiet, only the message a failed run stops on.
 #pragma once
 
 #include <ostream>
@@ -11,7 +12,12 @@
 
 class BatchConsole final : public ConsoleDevice {
  public:
-  explicit BatchConsole(std::ostream& out) : out_(out) {}
+  enum class Lines {
+    kEvery,     // every line the screen would show
+    kStopOnly,  // the message a failed run stops on, and nothing else
+  };
+  explicit BatchConsole(std::ostream& out, Lines lines = Lines::kEvery)
+      : out_(out), lines_(lines) {}
 
   void present(const TextGrid&) override {}
   KeyCode pollKey() override { return keys::kNone; }
@@ -23,8 +29,13 @@ class BatchConsole final : public ConsoleDevice {
   void release(const TextGrid&) override;
   void transcribe(std::string_view text) override { line_.append(text); }
   void breakLine() override;
+  // The lines of the message a run stops on are said as the program's own on
+  // standard error, "quorvel: " before each.
+  void beginStopMessage() override;
 
  private:
   std::ostream& out_;
+  Lines lines_;
+  bool stopping_ = false;
   std::string line_;
 };

@@ -39,4 +39,7 @@ class ConsoleDevice {
   // transcript of the run rather than showing the grid. A terminal ignores them.
   virtual void transcribe(std::string_view /*text*/) {}
   virtual void breakLine() {}
+  // What is transcribed from here on is the message the run stops on: a
+  // transcript can tell it from the run's other lines.
+  virtual void beginStopMessage() {}
 };

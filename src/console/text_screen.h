@@ -30,6 +30,8 @@ class TextScreen {
   void setCursor(int row, int column) { grid_.setCursor(row, column); }
   KeyCode pollKey();
   void beep();
+  // The text that follows is the message the run stops on.
+  void beginStopMessage() { device_.beginStopMessage(); }
 
   // Shows the grid now (progress during long phases).
   void present() { device_.present(grid_); }

@@ -1,11 +1,22 @@
-// The line that ends a run on a fault it found: said with the bell on a line
-// of its own, the cursor under it.
+// The message a run stops on, printed in one place for every ending: the
+// screen shows it where the run's step puts it, and a transcript (a batch
+// run's standard error) can tell it from the run's other lines.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "console/text_screen.h"
 
-// Beeps, starts a new line unless the print position is at a row's start,
-// prints line and puts the cursor at column 0 of the row under it.
+// Where the message stands.
+enum class StopPlacement {
+  kOwnLine,     // after the bell, on a line of its own, the cursor under it
+  kMessageRow,  // after the bell, from the message row (the data file refused)
+  kInPlace,     // printed on where the run has got to, no bell
+};
+
+void printStopMessage(TextScreen& screen, StopPlacement placement,
+                      std::initializer_list<std::string_view> lines);
+
+// A fault the program found: printStopMessage on a line of its own.
 void printStopLine(TextScreen& screen, std::string_view line);

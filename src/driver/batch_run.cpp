@@ -10,8 +10,9 @@ RunSteps batchSteps(const SettingsOverrides& overrides) {
           [](RunContext& ctx) { return runBatchSort(ctx); }, false};
 }
 
-int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines) {
-  BatchConsole console(screenLines);
+int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet) {
+  BatchConsole console(screenLines,
+                       quiet ? BatchConsole::Lines::kStopOnly : BatchConsole::Lines::kEvery);
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;

@@ -10,6 +10,6 @@
 // sort, and quorvel.cfg left as it is.
 RunSteps batchSteps(const SettingsOverrides& overrides);
 
-// Runs the phases over a console that writes the screen's lines to screenLines,
-// and returns the exit status.
-int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines);
+// Runs the phases over a console that writes the screen's lines to screenLines
+// (quiet: only the message a failed run stops on), and returns the exit status.
+int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet = false);

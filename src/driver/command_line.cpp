@@ -126,6 +126,7 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
   if (app.count("--keep-script-links") > 0 && !import) {
     return "--keep-script-links is for --import";
   }
+  if (app.count("--quiet") > 0 && !import && !batch) return "--quiet is for --batch or --import";
   for (const char* name : {"--output", "--folder"}) {
     if (app.count(name) > 0 && !import) return std::string(name) + " is for --import";
   }
@@ -194,6 +195,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
 
   app.add_flag("--batch", batch, "The whole run without a terminal (scripts, cron)")
       ->group(kBatchGroup);
+  bool quiet = false;
+  app.add_flag("--quiet", quiet, "Nothing on standard error unless the run fails (cron)")
+      ->group(kBatchGroup);
   app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
       ->group(kBatchGroup);
   app.add_flag("--large-file", flags.largeFile, "One large file: quorvel.htm")->group(kBatchGroup);
@@ -235,10 +239,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     command.importFile = importFile;
     command.importOutput = importOutput;
     command.keepScriptLinks = keepScriptLinks;
+    command.quiet = quiet;
     command.folder = folder;
   } else if (batch) {
     command.action = CommandLine::Action::kBatch;
     command.overrides = overridesFrom(app, flags);
+    command.quiet = quiet;
   }
   return command;
 }

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string importFile;       // kImport
   std::string importOutput;     // kImport: -o OUT, empty for standard output
   bool keepScriptLinks = false;
+  bool quiet = false;  // kBatch, kImport: only the line a failure stops on
   std::string folder;  // kImport: --folder NAME, empty for all
   int exitStatus = 0;  // kExit
 };

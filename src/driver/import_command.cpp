@@ -87,7 +87,9 @@ int runImport(const ImportRequest& request) {
     say("could not write " + output.what() + ": " + std::strerror(output.error()));
     return 1;
   }
+  const int status = result.imported == 0 ? 1 : 0;
+  if (request.quiet && status == 0) return status;
   if (std::string line = encodingSummary(result, inputName); !line.empty()) say(line);
   say(importSummary(result, inputName));
-  return result.imported == 0 ? 1 : 0;
+  return status;
 }

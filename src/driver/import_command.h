@@ -13,6 +13,7 @@ struct ImportRequest {
   // holds /dev/null): lines written there would be lost.
   bool standardOutputClosed = false;
   std::string folder{};  // --folder NAME; empty: every link
+  bool quiet = false;    // nothing on standard error unless it fails
 };
 
 // Returns the exit status: 0 when at least one link was imported, 1 when none

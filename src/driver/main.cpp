@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       // one file named by -o, none of the run's files: it needs no lock (and
       // an import typed in the shell of a running hand-off still works).
       return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
-                        outputClosed, command.folder});
+                        outputClosed, command.folder, command.quiet});
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   setExitHook(undoForExit);
   installSignalHandlers();
-  if (command.action == CommandLine::Action::kBatch) return runBatch(command.overrides, std::cerr);
+  if (command.action == CommandLine::Action::kBatch)
+    return runBatch(command.overrides, std::cerr, command.quiet);
   return runOnTerminal();
 }

@@ -11,7 +11,6 @@
 #include "core/line_ranges.h"
 #include "core/output_block.h"
 #include "core/parallelism.h"
-#include "core/screen_rows.h"
 #include "core/stop_line.h"
 #include "core/thread_state.h"
 #include "workfile/range_scan.h"
@@ -21,9 +20,8 @@ namespace {
 using namespace data_format;
 
 RunOutcome stopNotDataFile(RunContext& ctx) {
-  ctx.screen.beep();
-  ctx.screen.setCursor(kMessageRow, 0);
-  for (std::string_view line : data_scan::kNotDataFile) ctx.screen.printLine(line);
+  printStopMessage(ctx.screen, StopPlacement::kMessageRow,
+                   {data_scan::kNotDataFile[0], data_scan::kNotDataFile[1]});
   return RunOutcome::kNotDataFile;
 }
 
@@ -35,7 +33,8 @@ RunOutcome stopDataFileChanged(RunContext& ctx) {
 
 RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
-  for (std::string_view line : data_scan::kCompressed) ctx.screen.printLine(line);
+  printStopMessage(ctx.screen, StopPlacement::kInPlace,
+                   {data_scan::kCompressed[0], data_scan::kCompressed[1]});
   return RunOutcome::kCompressed;
 }
 
@@ -51,9 +50,7 @@ std::optional<std::uint64_t> openDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
   const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
   if (!openFile(state, state.inputFile, kDataFileName)) {
-    ctx.screen.beep();
-    ctx.screen.setCursor(kMessageRow, 0);
-    ctx.screen.printLine(data_scan::kNotPresent);
+    printStopMessage(ctx.screen, StopPlacement::kMessageRow, {data_scan::kNotPresent});
     return std::nullopt;
   }
   return std::max<std::uint64_t>(size, 1);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,9 +53,9 @@ struct Batch {
   std::vector<std::string> lines;  // what went to standard error
 };
 
-Batch batchRun(const SettingsOverrides& overrides) {
+Batch batchRun(const SettingsOverrides& overrides, bool quiet = false) {
   std::ostringstream err;
-  BatchConsole console(err);
+  BatchConsole console(err, quiet ? BatchConsole::Lines::kStopOnly : BatchConsole::Lines::kEvery);
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen};
   RunOutcome end = runQuorvel(ctx, batchSteps(overrides));
@@ -224,7 +225,7 @@ TEST_F(BatchRun, AFailedSortEndsTheRunBeforeAnyPage) {
   Batch batch = batchRun({});
   EXPECT_EQ(batch.end, RunOutcome::kFileFailure);
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batch.lines.back(), "Could not create wrk.wrk: Is a directory");
+  EXPECT_EQ(batch.lines.back(), "quorvel: Could not create wrk.wrk: Is a directory");
   EXPECT_EQ(readFile("A.htm"), "earlier page");
   EXPECT_FALSE(fileExists("B.htm"));
   EXPECT_EQ(readFile("quorvel.cfg"), kStoredSettings);
@@ -246,7 +247,46 @@ TEST_F(BatchRun, EndsLikeAnInteractiveRunWithoutADataFile) {
   Batch batch = batchRun({});
   EXPECT_EQ(batch.end, RunOutcome::kDataFileMissing);
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batch.lines.back(), "QUORVEL.HTL file not present in this directory !");
+  EXPECT_EQ(batch.lines.back(), "quorvel: QUORVEL.HTL file not present in this directory !");
   EXPECT_TRUE(filesHere().empty());
 }
+
+struct QuietCase {
+  const char* name;
+  std::function<void()> prepare;
+  int status;
+  std::vector<std::string> lines;  // all of standard error
+};
+
+class QuietBatch : public InTempDir, public ::testing::WithParamInterface<QuietCase> {};
+
+// --quiet: cron mails nothing when all went well, and the failure alone when
+// it did not; the exit status and the files are those of a run that says all.
+TEST_P(QuietBatch, SaysOnlyTheLineAFailedRunStopsOn) {
+  GetParam().prepare();
+  Batch batch = batchRun({.letterPages = true}, true);
+  EXPECT_EQ(batch.status, GetParam().status);
+  EXPECT_EQ(batch.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, QuietBatch,
+    ::testing::Values(QuietCase{"Completed", [] { writeFile("quorvel.htl", sampleData()); }, 0, {}},
+                      QuietCase{"NoDataFile",
+                                [] {},
+                                1,
+                                {"quorvel: QUORVEL.HTL file not present in this directory !"}},
+                      QuietCase{"NotADataFile",
+                                [] { writeFile("quorvel.htl", "no markup\n"); },
+                                1,
+                                {"quorvel: QUORVEL.HTL is not an VARN created HTML Data File.",
+                                 "quorvel: You need VARN to create a normal HTML file."}},
+                      QuietCase{"AFileFailure",
+                                [] {
+                                  writeFile("quorvel.htl", sampleData());
+                                  ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
+                                },
+                                1,
+                                {"quorvel: Could not create wrk.wrk: Is a directory"}}),
+    [](const auto& info) { return info.param.name; });
 }  // namespace

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScriptFlagWithoutImport", {"--keep-script-links"}, "--import"},
         UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
         UsageCase{"FolderWithoutImport", {"--folder", "Links"}, "--folder is for --import"},
+        UsageCase{"QuietAlone", {"--quiet"}, "--quiet is for --batch or --import"},
         UsageCase{
             "FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<std::string> kEveryFlag = {
     "--help",        "--version",      "--import",     "--output", "--keep-script-links",
     "--batch",       "--letter-pages", "--large-file", "--bar",    "--compress",
-    "--no-compress", "--target",       "--bottom",     "--folder"};
+    "--no-compress", "--target",       "--bottom",     "--folder", "--quiet"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {

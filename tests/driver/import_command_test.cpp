@@ -152,3 +152,23 @@ TEST_F(ImportToAFile, SaysHowAFileThatIsNotUtf8WasRead) {
   EXPECT_EQ(readFile("quorvel.htl"), "<a href=\"c.htm\">Cr\xc3\xa8me</a><br>\n");
 }
 }  // namespace
+
+// --quiet, for cron: nothing said when links were imported, the failure said
+// when none could be, the status unchanged.
+TEST_F(ImportToAFile, QuietSaysOnlyAFailure) {
+  writeFile("b.html", kPage);
+  writeFile("none.html", "<p>no link here</p>");
+  ImportRequest quiet{"b.html", "quorvel.htl"};
+  quiet.quiet = true;
+  Outcome done = import(quiet);
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.said, "");
+  EXPECT_EQ(readFile("quorvel.htl"), kLines);
+  quiet.inputFile = "none.html";
+  Outcome failed = import(quiet);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.said, "quorvel: no link imported from none.html\n");
+  quiet.inputFile = "missing.html";
+  EXPECT_EQ(import(quiet).said,
+            "quorvel: could not read missing.html: No such file or directory\n");
+}

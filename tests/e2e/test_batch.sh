@@ -53,6 +53,22 @@ Sorting quorvel.wrk into wrk.wrk from column 28" "sort lines on standard error"
 expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABD
 All index HTML files created. Thank you." "last lines on standard error"
 
+# --quiet, as cron runs it: nothing at all when the run completes, the same
+# files; the one line the run stops on when it fails, and the same status.
+make_data "$WORK/quiet"
+status=0
+batch "$WORK/quiet" --quiet --letter-pages --bar full --compress --target main --bottom 12 ||
+  status=$?
+expect_eq "$status" "0" "exit status of a quiet batch run"
+expect_eq "$(cat "$WORK/quiet.err")" "" "standard error of a quiet run that completes"
+diff -r -x quorvel.cfg "$WORK/flags" "$WORK/quiet" >&2 || fail "a quiet run's files differ"
+mkdir -p "$WORK/quiet-empty"
+status=0
+batch "$WORK/quiet-empty" --quiet || status=$?
+expect_eq "$status" "1" "exit status of a quiet run without data"
+expect_eq "$(cat "$WORK/quiet-empty.err")" \
+  "quorvel: QUORVEL.HTL file not present in this directory !" "a quiet run's failure line"
+
 # The options from the full-screen run's quorvel.cfg: the same files, the file kept.
 make_data "$WORK/stored"
 cp "$WORK/run/quorvel.cfg" "$WORK/stored/quorvel.cfg"
@@ -98,7 +114,7 @@ status=0
 (cd "$WORK/failing" && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2> "$WORK/failing.err") ||
   status=$?
 expect_eq "$status" "1" "exit status when the sort fails"
-expect_eq "$(tail -n 1 "$WORK/failing.err")" "Could not create wrk.wrk: Is a directory" \
+expect_eq "$(tail -n 1 "$WORK/failing.err")" "quorvel: Could not create wrk.wrk: Is a directory" \
   "failed sort line"
 grep -q "Utility QUORVEL.EXE" "$WORK/failing.err" && fail "the final phase ran after a failed sort"
 for page in A.htm B.htm D.htm quorvel.cfg; do
