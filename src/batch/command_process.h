@@ -5,8 +5,8 @@
 #include "core/command.h"
 
 // Runs the command with this process's environment plus command.environment,
-// standard input, output and error shared, and the signal dispositions and
-// mask a program expects (nothing ignored or blocked), and waits for its end.
+// standard input, output and error shared, and the signal dispositions this
+// program was started with (nothing blocked), and waits for its end.
 CommandResult runCommand(const Command& command);
 
 // Ends the command runCommand is waiting for, if any: SIGTERM, a moment's

@@ -14,15 +14,17 @@
 #include "driver/end_run.h"
 #include "driver/import_command.h"
 #include "driver/run_sequence.h"
-#include "terminal/exit_hook.h"
+#include "terminal/signals.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
-// What a signal or a lost terminal must undo before the process ends: the
-// terminal, a batch run's sort, the files not yet in place.
+// What a signal or a lost terminal must undo before the process ends (the
+// chain is drawn in terminal/signals.h): the user's shell and the terminal's
+// mode, a batch run's sort, the files not yet in place.
 void undoForExit() noexcept {
-  Terminal::restoreSavedMode();
+  Terminal::endShell();
+  Terminal::restoreMode();
   stopRunningCommand();
   removeUnplacedFiles();
 }
