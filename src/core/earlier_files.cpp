@@ -16,9 +16,6 @@ namespace {
 // file, the terminal's needs): under a low limit, fewer files are held.
 constexpr rlim_t kDescriptorsKeptFree = 16;
 
-// Threads that close the held files at most.
-constexpr std::size_t kClosingThreads = 4;
-
 bool leavesDescriptorsFree(int fd) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
@@ -30,7 +27,7 @@ EarlierFiles::EarlierFiles(EarlierFiles&& other) noexcept
     : name_(std::move(other.name_)),
       remover_(std::move(other.remover_)),
       held_(std::move(other.held_)),
-      closers_(std::move(other.closers_)) {}
+      closer_(std::move(other.closer_)) {}
 
 EarlierFiles::~EarlierFiles() {
   finish();
@@ -76,32 +73,21 @@ std::vector<int> EarlierFiles::takeHeld() noexcept {
 }
 
 void EarlierFiles::freeHeld() noexcept {
+  if (held_.empty()) return;
+  if (closer_.joinable()) closer_.join();
   std::vector<int> held = takeHeld();
-  // Files freed on several threads free side by side; share k is every
-  // threads-th file from the k-th on.
-  const std::size_t threads = std::min(held.size(), kClosingThreads);
-  std::size_t handed = 0;
-  for (; handed < threads; ++handed) {
-    try {
-      std::vector<int> share;
-      for (std::size_t i = handed; i < held.size(); i += threads) share.push_back(held[i]);
-      closers_.emplace_back([share = std::move(share)] {
-        for (int fd : share) ::close(fd);
-      });
-    } catch (const std::exception&) {
-      break;
-    }
-  }
-  // The shares no thread took are closed here.
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    if (i % threads >= handed) ::close(held[i]);
+  try {
+    closer_ = std::thread([held] {
+      for (int fd : held) ::close(fd);
+    });
+  } catch (const std::exception&) {
+    for (int fd : held) ::close(fd);
   }
 }
 
 void EarlierFiles::finish() noexcept {
   if (remover_.joinable()) remover_.join();
-  for (std::thread& closer : closers_) closer.join();
-  closers_.clear();
+  if (closer_.joinable()) closer_.join();
   for (int fd : takeHeld()) ::close(fd);
   if (name_.empty()) return;
   forgetTempFile(name_.c_str());

@@ -3,7 +3,7 @@
 // file system that discards freed blocks waits for the disk), so a replaced
 // file is either swapped to the new file's temporary name and removed on a
 // thread of its own, or held open while its name is given to the new file,
-// and closed (freed) later on threads of their own, which the run waits for
+// and closed (freed) later on a thread of its own, which the run waits for
 // before it ends.
 #pragma once
 
@@ -32,9 +32,9 @@ class EarlierFiles {
   // Hands over the descriptors of the held files, for the caller to close.
   std::vector<int> takeHeld() noexcept;
 
-  // Closes the files held so far on threads of their own (here when none can
+  // Closes the files held so far on a thread of its own (here when none can
   // start), so that their blocks are freed while the run goes on; finish
-  // waits for them. Files held later stay held until finish or the next call.
+  // waits for it. Files held later stay held until finish or the next call.
   void freeHeld() noexcept;
 
   // Waits until the files given to remove are gone and those given to
@@ -45,5 +45,5 @@ class EarlierFiles {
   std::string name_;
   std::thread remover_;
   std::vector<int> held_;
-  std::vector<std::thread> closers_;
+  std::thread closer_;
 };

@@ -27,7 +27,7 @@ void endBySignal(int sig) {
 }
 
 void catchUnlessIgnored(int sig) {
-  if (signalIgnoredAtStart(sig)) return;
+  if (ignoredAtStart(sig)) return;
   struct sigaction action {};
   // Nothing else interrupts the way out once it has begun.
   sigfillset(&action.sa_mask);
@@ -58,10 +58,6 @@ void installSignalHandlers() {
   ignore(SIGPIPE, nullptr);
   for (int sig : kEndingSignals) catchUnlessIgnored(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catchUnlessIgnored(sig);
-}
-
-bool signalIgnoredAtStart(int sig) noexcept {
-  return ignoredAtStart(sig);
 }
 
 void handleSignal(int sig, void (*handler)(int)) noexcept {

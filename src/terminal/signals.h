@@ -1,11 +1,14 @@
 // The way out of the program and every signal disposition it sets: the
-// handlers installed at start, those of the terminal, the hand-off to the
-// user's shell, and the one answer to "was this signal ignored at start?".
+// handlers installed at start, those of the terminal and the hand-off to the
+// user's shell. Whether a signal was ignored at start is recorded once, by
+// installSignalHandlers, and asked of process/start_signals.h (ignoredAtStart),
+// which also gives children those dispositions back.
 //
 // How a run ends when it cannot return to main:
 //
-//   SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, ... (caught unless
-//   ignored at start)                    the terminal fails (Terminal)
+//   SIGTERM, SIGHUP, SIGINT, SIGQUIT,       the terminal is lost: it hangs
+//   SIGUSR1, SIGALRM, ... (caught unless    up or a write to it fails
+//   ignored at start)                       (terminal.cpp)
 //          |                                        |
 //          v                                        v
 //   exitNow(128 + n) <------------------- exitNow(128 + SIGHUP)
@@ -45,9 +48,6 @@ void setExitHook(ExitHook hook) noexcept;
 // a closed pipe shows as a failed write. Call it first: it records the
 // dispositions the program was started with, which its children get back.
 void installSignalHandlers();
-
-// Whether sig was ignored when the program started: then it stays ignored.
-bool signalIgnoredAtStart(int sig) noexcept;
 
 // Runs handler on sig, restarting interrupted calls: the terminal's own
 // signals (a resize, a stop, a continue).

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "process/start_signals.h"
 #include "terminal/shell_process.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_description.h"
@@ -126,7 +127,7 @@ bool Terminal::setUp(std::string& error) {
   gModeSaved = 1;
   handleSignal(SIGWINCH, noteResize);
   // Started with stops ignored (no job control around us): they stay so.
-  if (!signalIgnoredAtStart(SIGTSTP)) {
+  if (!ignoredAtStart(SIGTSTP)) {
     handleSignal(SIGTSTP, stopHere);
     handleSignal(SIGCONT, takeBack);
   }

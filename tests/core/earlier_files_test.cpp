@@ -41,15 +41,15 @@ void holdAndReplace(EarlierFiles& files, int pages) {
   }
 }
 
-// However many files there are to share among the closing threads, every one
-// is closed (so freed) once finish has returned, and none before the call.
+// Every held file is closed (so freed) once finish has returned, and none
+// before the call.
 TEST_F(EarlierFilesFreeing, FreeHeldClosesEveryHeldFileBeforeFinishReturns) {
-  for (int pages : {1, 3, 4, 9, 26}) {
+  for (int pages : {1, 26}) {
     EarlierFiles files;
     holdAndReplace(files, pages);
     EXPECT_EQ(filesHeldHere().size(), static_cast<std::size_t>(pages)) << pages << " pages";
     files.freeHeld();
-    EXPECT_TRUE(files.takeHeld().empty()) << "handed to the closing threads";
+    EXPECT_TRUE(files.takeHeld().empty()) << "handed to the closing thread";
     files.finish();
     EXPECT_EQ(filesHeldHere(), std::vector<std::string>{}) << pages << " pages";
   }

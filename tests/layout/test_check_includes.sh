@@ -1,7 +1,7 @@
 # The include check passes on the tree as it is and fails on each kind of
 # wrong include: upwards, sideways between phases, into terminal/, batch/ or
-# driver/, import/ reaching past core/, process/ reaching outside itself or a
-# phase reaching it; and on a process started anywhere but
+# driver/, import/ reaching past core/, process/ reaching outside itself or
+# anything but terminal/ and batch/ reaching it; and on a process started anywhere but
 # process/child_process.cpp, or a session or daemon started even there.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -36,6 +36,7 @@ cases=(
   "process/start_signals.cpp|terminal/signals.h"
   "workfile/batch_sort.cpp|process/child_process.h"
   "core/temp_files.cpp|process/start_signals.h"
+  "driver/main.cpp|process/child_process.h"
 )
 # file in src/ | line added to it that starts a process
 starts=(
