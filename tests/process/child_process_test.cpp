@@ -103,8 +103,11 @@ TEST_F(ChildProcess, DescriptorsAreCopiedWhereAsked) {
   int kept = ::open("kept", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   ASSERT_GE(out, 0);
   ASSERT_GE(kept, 0);
+  // bash, as sh may take single-digit descriptors only.
   ChildProgram program =
       shellCommand("echo to standard output; echo to its own number >&" + std::to_string(kept));
+  program.path = "bash";
+  program.arguments[0] = "bash";
   program.descriptors = {{out, STDOUT_FILENO}, {kept, kept}};
   int status = runToEnd(program);
   ::close(out);
