@@ -133,11 +133,12 @@ struct PhaseCase {
   std::string input;               // the file the phase reads, in the base folder
   std::vector<std::string> links;  // names it is given under in each run folder
   Phase phase;
-  // What the run does next, untimed: after the scan the user sorts, and the
-  // earlier work file is freed meanwhile; after the pages the program ends,
-  // and the pages it replaced are freed by a process of their own.
+  // What the run does next, timed apart: after the scan the user sorts, and
+  // the earlier work file is freed meanwhile; after the pages the program
+  // ends, freeing the pages it replaced before it has ended.
   std::function<void()> handOff;
-  const char* handOffIs;  // when the user meets handOff's work
+  const char* handOffIs;    // when the user meets handOff's work
+  bool runWaitsForHandOff;  // whether the program's end waits for it
 };
 
 class Bench {
@@ -216,7 +217,16 @@ struct Row {
   std::string folder;
   Timings timings;
   const char* handOffIs;
+  bool runWaitsForHandOff;
 };
+
+// The phase and its hand-off, round by round: what the user waits for when
+// the program's end waits for the hand-off.
+std::vector<double> withHandOff(const Timings& t) {
+  std::vector<double> sums = t.program;
+  for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += t.handOff[i];
+  return sums;
+}
 
 void printRows(const std::vector<Row>& rows) {
   std::printf("%-14s %-6s %21s %21s %17s\n", "phase", "folder", "program ms min/median",
@@ -233,9 +243,16 @@ void printRows(const std::vector<Row>& rows) {
     double rerun = median(rows[i + 1].timings.program);
     std::printf(
         "%s: a rerun takes %+.1f %% against a first run (medians); freeing what it "
-        "replaced, %s: %.1f ms\n",
+        "replaced, %s: %.1f ms",
         rows[i].label.c_str(), (rerun / fresh - 1) * 100, rows[i + 1].handOffIs,
         median(rows[i + 1].timings.handOff) * 1e3);
+    if (rows[i].runWaitsForHandOff) {
+      double freshEnd = median(withHandOff(rows[i].timings));
+      double rerunEnd = median(withHandOff(rows[i + 1].timings));
+      std::printf("; until the program has ended, a rerun takes %+.1f %%",
+                  (rerunEnd / freshEnd - 1) * 100);
+    }
+    std::printf("\n");
   }
 }
 // The whole program as a script runs it, sort included: a first run in a
@@ -275,23 +292,7 @@ class WholeRuns {
   }
 
  private:
-  // The process that frees what a rerun replaced outlives the program: the
-  // next timed run starts when it is gone, so that none pays for another's.
-  static void waitForFreeing() {
-    for (int tries = 0; tries < 6000; ++tries) {
-      bool freeing = false;
-      for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "quorvel-free") freeing = true;
-      }
-      if (!freeing) return;
-      ::usleep(10'000);
-    }
-  }
-
   bool runIn(const fs::path& folder, double* elapsed) {
-    waitForFreeing();
     fs::create_directories(folder);
     if (!fs::exists(folder / "quorvel.htl")) {
       fs::create_hard_link(base_ / "data.htl", folder / "quorvel.htl");
@@ -352,7 +353,7 @@ int main(int argc, char** argv) {
   };
   auto sortHandOff = [&scanRun] { scanRun.reset(); };
   // The pages' run outlives their timing too: what they replaced is held
-  // open until the program has ended.
+  // open until the program ends, which frees it.
   std::unique_ptr<SilentRun> pagesRun;
   auto pages = [&keyColumn, &pagesRun, parallelism](std::uint16_t fileType) {
     return [&keyColumn, &pagesRun, fileType, parallelism] {
@@ -387,15 +388,21 @@ int main(int argc, char** argv) {
   fs::remove_all(base / "first");
 
   std::vector<PhaseCase> cases = {
-      {"scan", "data.htl", {"quorvel.htl"}, scan, sortHandOff, "during the sort"},
-      {"letter pages", "sorted.wrk", {"wrk.wrk"}, pages(1), programEnd, "after the program ends"},
-      {"large file", "sorted.wrk", {"wrk.wrk"}, pages(0), programEnd, "after the program ends"},
+      {"scan", "data.htl", {"quorvel.htl"}, scan, sortHandOff, "during the sort", false},
+      {"letter pages",
+       "sorted.wrk",
+       {"wrk.wrk"},
+       pages(1),
+       programEnd,
+       "as the program ends",
+       true},
+      {"large file", "sorted.wrk", {"wrk.wrk"}, pages(0), programEnd, "as the program ends", true},
   };
   Bench bench(base, options.rounds);
   std::vector<Row> rows;
   for (const PhaseCase& c : cases) {
     for (bool fresh : {true, false}) {
-      Row row{c.label, fresh ? "fresh" : "rerun", {}, c.handOffIs};
+      Row row{c.label, fresh ? "fresh" : "rerun", {}, c.handOffIs, c.runWaitsForHandOff};
       if (!bench.measure(c, fresh, row.timings)) {
         std::fprintf(stderr, "%s failed in a %s folder\n", c.label, row.folder.c_str());
         return 1;

@@ -26,7 +26,8 @@ bool leavesDescriptorsFree(int fd) {
 EarlierFiles::EarlierFiles(EarlierFiles&& other) noexcept
     : name_(std::move(other.name_)),
       remover_(std::move(other.remover_)),
-      held_(std::move(other.held_)) {}
+      held_(std::move(other.held_)),
+      closer_(std::move(other.closer_)) {}
 
 EarlierFiles::~EarlierFiles() {
   finish();
@@ -71,8 +72,22 @@ std::vector<int> EarlierFiles::takeHeld() noexcept {
   return std::exchange(held_, {});
 }
 
+void EarlierFiles::freeHeld() noexcept {
+  if (held_.empty()) return;
+  if (closer_.joinable()) closer_.join();
+  std::vector<int> held = takeHeld();
+  try {
+    closer_ = std::thread([held] {
+      for (int fd : held) ::close(fd);
+    });
+  } catch (const std::exception&) {
+    for (int fd : held) ::close(fd);
+  }
+}
+
 void EarlierFiles::finish() noexcept {
   if (remover_.joinable()) remover_.join();
+  if (closer_.joinable()) closer_.join();
   for (int fd : takeHeld()) ::close(fd);
   if (name_.empty()) return;
   forgetTempFile(name_.c_str());

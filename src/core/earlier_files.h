@@ -1,8 +1,10 @@
-// Earlier files that a run's new outputs replaced, freed off the run's path.
-// Freeing a large file's blocks can take long (a file system that discards
-// freed blocks waits for the disk), so a replaced file is either swapped to
-// the new file's temporary name and removed on a thread of its own, or held
-// open while its name is given to the new file, and closed (freed) later.
+// Earlier files that a run's new outputs replaced, freed off the run's path
+// and always within the run. Freeing a large file's blocks can take long (a
+// file system that discards freed blocks waits for the disk), so a replaced
+// file is either swapped to the new file's temporary name and removed on a
+// thread of its own, or held open while its name is given to the new file,
+// and closed (freed) later on a thread of its own, which the run waits for
+// before it ends.
 #pragma once
 
 #include <string>
@@ -30,12 +32,18 @@ class EarlierFiles {
   // Hands over the descriptors of the held files, for the caller to close.
   std::vector<int> takeHeld() noexcept;
 
-  // Waits until the files given to remove are gone, forgets their names and
-  // closes the held files.
+  // Closes the files held so far on a thread of its own (here when none can
+  // start), so that their blocks are freed while the run goes on; finish
+  // waits for it. Files held later stay held until finish or the next call.
+  void freeHeld() noexcept;
+
+  // Waits until the files given to remove are gone and those given to
+  // freeHeld are closed, forgets their names and closes the files still held.
   void finish() noexcept;
 
  private:
   std::string name_;
   std::thread remover_;
   std::vector<int> held_;
+  std::thread closer_;
 };

@@ -10,7 +10,6 @@ enum class RunOutcome {
   kCompressed,          // a line of quorvel.htl reaches 950 bytes
   kDataFileChanged,     // quorvel.htl changed between or during the passes
   kSortedFileMissing,   // no wrk.wrk after the hand-off
-  kSortFailed,          // a batch run's sort could not start or failed
   kSortedFileRejected,  // wrk.wrk cannot be this run's sorted work file
   kFileFailure,         // a create, read, write or close failed
   kCompleted,
@@ -24,7 +23,6 @@ static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::
 static_assert(exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
               exitStatus(RunOutcome::kSortedFileRejected) == 1 &&
               exitStatus(RunOutcome::kDataFileChanged) == 1 &&
-              exitStatus(RunOutcome::kSortFailed) == 1 &&
               exitStatus(RunOutcome::kFileFailure) == 1);
 
 // What a phase hands back: nullopt to go on, or the run's ending.

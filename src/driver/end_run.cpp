@@ -1,19 +1,17 @@
 #include "driver/end_run.h"
 
-#include <utility>
-#include <vector>
-
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/temp_files.h"
-#include "terminal/detached_close.h"
 
 int endRun(RunContext& ctx, RunOutcome outcome) {
+  // The files this run replaced are freed beside the rest of the ending, and
+  // before the program ends: nothing of the run outlives it.
+  ctx.state.earlierFiles.freeHeld();
   closeFile(ctx.state, ctx.state.inputFile);
   // Nothing half-written goes into place: a file the run was still writing,
   // and any other not yet put in place, is removed.
   discardFile(ctx.state, ctx.state.outputFile);
-  std::vector<int> replaced = ctx.state.earlierFiles.takeHeld();
   ctx.state.earlierFiles.finish();
   removeTempFiles();
   if (!ctx.state.shellFailure.empty()) {
@@ -24,8 +22,6 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
   // follows under the last line printed.
   if (ctx.state.shellRan) cursorUnderLastLine(ctx.screen);
   ctx.screen.release();
-  // The pages this run replaced are freed once it has ended.
-  closeInDetachedProcess(std::move(replaced));
   return exitStatus(outcome);
 }
 

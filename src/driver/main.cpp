@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "batch/command_process.h"
 #include "core/folder_lock.h"
 #include "core/parallelism.h"
 #include "driver/batch_run.h"
@@ -18,16 +17,17 @@
 #include "driver/end_run.h"
 #include "driver/import_command.h"
 #include "driver/run_sequence.h"
-#include "terminal/exit_hook.h"
+#include "terminal/signals.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 
 namespace {
-// What a signal or a lost terminal must undo before the process ends: the
-// terminal, a batch run's sort, the files not yet in place.
+// What a signal or a lost terminal must undo before the process ends (the
+// chain is drawn in terminal/signals.h): the user's shell and the terminal's
+// mode, the files not yet in place.
 void undoForExit() noexcept {
-  Terminal::restoreSavedMode();
-  stopRunningCommand();
+  Terminal::endShell();
+  Terminal::restoreMode();
   removeUnplacedFiles();
 }
 

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,22 +13,27 @@
 #include <csignal>
 #include <cstring>
 
-#include "terminal/exit_hook.h"
+#include "process/start_signals.h"
 #include "terminal/shell_process.h"
+#include "terminal/signals.h"
 #include "terminal/terminal_description.h"
 
 namespace {
-// Signal handlers and the exit hook can reach only plain process-wide values:
-// the terminal, its mode at start and our raw mode, whether the raw mode is
-// on, and the pipe that wakes the key wait with what the handlers noted.
+// The terminal's state that signal handlers and the exit hook must reach,
+// kept here alone: the class reads these and has no copy of its own.
+// The terminal: a stop, a continue and the way out set its mode.
 int gTtyFd = -1;
+// Its mode at start, given back on a stop and on every way out.
 termios gSavedMode{};
-termios gRawMode{};
 volatile sig_atomic_t gModeSaved = 0;
+// Our raw mode, taken again on a continue, and whether it is on.
+termios gRawMode{};
 volatile sig_atomic_t gRawActive = 0;
-int gWakePipe[2] = {-1, -1};
+// What the resize and continue handlers noted, and the pipe through which
+// they wake the key wait.
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gRepaint = 0;
+int gWakePipe[2] = {-1, -1};
 
 // The terminal is gone: end as its hang-up would.
 [[noreturn]] void terminalLost() {
@@ -74,19 +80,6 @@ void takeBack(int) {
   errno = saved;
 }
 
-void handle(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART;
-  ::sigaction(sig, &action, nullptr);
-}
-
-bool isIgnored(int sig) {
-  struct sigaction now {};
-  return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-}
-
 std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -104,15 +97,19 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   return terminal;
 }
 
-Terminal::Terminal(int fd) : fd_(fd) {}
+Terminal::Terminal(int fd) {
+  gTtyFd = fd;
+}
 
 Terminal::~Terminal() {
   leaveRawMode();
-  ::close(fd_);
+  gModeSaved = 0;
+  ::close(gTtyFd);
+  gTtyFd = -1;
 }
 
 bool Terminal::setUp(std::string& error) {
-  if (::tcgetattr(fd_, &saved_) != 0) {
+  if (::tcgetattr(gTtyFd, &gSavedMode) != 0) {
     error = std::string("needs a terminal: ") + std::strerror(errno);
     return false;
   }
@@ -127,21 +124,19 @@ bool Terminal::setUp(std::string& error) {
     error = std::string("cannot set up the terminal: ") + std::strerror(errno);
     return false;
   }
-  gTtyFd = fd_;
-  gSavedMode = saved_;
   gModeSaved = 1;
-  handle(SIGWINCH, noteResize);
+  handleSignal(SIGWINCH, noteResize);
   // Started with stops ignored (no job control around us): they stay so.
-  if (!isIgnored(SIGTSTP)) {
-    handle(SIGTSTP, stopHere);
-    handle(SIGCONT, takeBack);
+  if (!ignoredAtStart(SIGTSTP)) {
+    handleSignal(SIGTSTP, stopHere);
+    handleSignal(SIGCONT, takeBack);
   }
   enterRawMode();
   return true;
 }
 
 bool Terminal::loadCapabilities(std::string& error) {
-  std::optional<TerminalDescription> description = describeTerminal(nullptr, fd_, error);
+  std::optional<TerminalDescription> description = describeTerminal(nullptr, gTtyFd, error);
   if (!description) return false;
   TerminalSequences sequences = std::move(description->sequences);
   const char* codeset = ::nl_langinfo(CODESET);
@@ -157,7 +152,7 @@ bool Terminal::loadCapabilities(std::string& error) {
 
 void Terminal::querySize() {
   winsize size{};
-  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (::ioctl(gTtyFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns_ = size.ws_col;
     rows_ = size.ws_row;
     return;
@@ -167,7 +162,7 @@ void Terminal::querySize() {
 }
 
 void Terminal::enterRawMode() {
-  termios raw = saved_;
+  termios raw = gSavedMode;
   // Input bytes arrive as typed: no flow control (IXON, IXOFF: Ctrl-S and
   // Ctrl-Q are keys), no CR/LF translation (ICRNL, INLCR, IGNCR: Enter stays
   // CR, as the option screen expects), all eight bits (ISTRIP), no break or
@@ -185,19 +180,19 @@ void Terminal::enterRawMode() {
   gRawMode = raw;
   // On before the mode is set: a stop that comes between gives it back.
   gRawActive = 1;
-  ::tcsetattr(fd_, TCSANOW, &raw);
+  ::tcsetattr(gTtyFd, TCSANOW, &raw);
 }
 
 void Terminal::leaveRawMode() {
   if (!gRawActive) return;
   gRawActive = 0;
-  ::tcsetattr(fd_, TCSANOW, &saved_);
+  ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
 }
 
 void Terminal::send(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(gTtyFd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       terminalLost();
@@ -221,16 +216,16 @@ void Terminal::handleSignals() {
   }
 }
 
-void Terminal::restoreSavedMode() noexcept {
-  sigset_t ttou;
-  sigset_t old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &ttou, &old);
+void Terminal::endShell() noexcept {
+  if (gTtyFd < 0) return;
+  TerminalStopsBlocked stops;
   hangUpShell(gTtyFd);
+}
+
+void Terminal::restoreMode() noexcept {
+  TerminalStopsBlocked stops;
   if (gModeSaved) ::tcsetattr(gTtyFd, TCSANOW, &gSavedMode);
   gRawActive = 0;
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::present(const TextGrid& grid) {
@@ -243,13 +238,13 @@ void Terminal::present(const TextGrid& grid) {
 void Terminal::readInput() {
   std::uint8_t bytes[256];
   for (;;) {
-    pollfd watch{fd_, POLLIN, 0};
+    pollfd watch{gTtyFd, POLLIN, 0};
     if (::poll(&watch, 1, 0) <= 0) return;
     if ((watch.revents & POLLIN) == 0) {
       if (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) terminalLost();
       return;
     }
-    ssize_t n = ::read(fd_, bytes, sizeof bytes);
+    ssize_t n = ::read(gTtyFd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) terminalLost();  // readable yet nothing: the terminal hung up
     decoder_.feed(std::span(bytes, static_cast<std::size_t>(n)), nowMs());
@@ -267,7 +262,7 @@ void Terminal::waitForInput() {
   int timeout = -1;
   if (auto due = decoder_.deadline())
     timeout = static_cast<int>(std::max<std::int64_t>(0, *due - nowMs()));
-  pollfd watch[2] = {{fd_, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+  pollfd watch[2] = {{gTtyFd, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
   int ready = ::poll(watch, 2, timeout);
   if (ready > 0 && (watch[1].revents & POLLIN)) {
     handleSignals();
@@ -289,9 +284,9 @@ ShellRun Terminal::runShell(const TextGrid& grid, std::span<const std::string> e
   present(grid);
   leaveRawMode();
   // Keys typed while the program was working would land at the shell's prompt.
-  ::tcflush(fd_, TCIFLUSH);
+  ::tcflush(gTtyFd, TCIFLUSH);
   ShellRun run{userShell(), 0};
-  run.error = runInteractiveShell(fd_, run.program, environment);
+  run.error = runInteractiveShell(gTtyFd, run.program, environment);
   enterRawMode();
   painter_.invalidate();  // the shell wrote over the screen
   return run;

@@ -5,8 +5,6 @@
 // touches /dev/tty, termios and terminfo.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,10 +33,13 @@ class Terminal final : public ConsoleDevice {
   ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) override;
   void release(const TextGrid& grid) override;
 
-  // Gives the terminal back as it was at start: ends a shell that runs on it
-  // (and what it runs), takes the foreground back, and restores the mode,
-  // never stopped by SIGTTOU. Async-signal-safe: for the exit hook.
-  static void restoreSavedMode() noexcept;
+  // For the exit hook, in this order; async-signal-safe, never stopped by
+  // SIGTTOU. Ends the user's shell if it runs on the terminal (and what it
+  // runs), and takes the terminal's foreground back.
+  static void endShell() noexcept;
+  // Puts the terminal back in the mode it had when the program started; the
+  // screen stays as it is.
+  static void restoreMode() noexcept;
 
  private:
   explicit Terminal(int fd);
@@ -51,8 +52,6 @@ class Terminal final : public ConsoleDevice {
   void handleSignals();
   void send(const std::string& bytes);
 
-  int fd_;
-  termios saved_{};
   int rows_ = TextGrid::kRows;
   int columns_ = TextGrid::kColumns;
   int describedRows_ = 0;

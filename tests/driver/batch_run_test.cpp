@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "batch/batch_console.h"
-#include "batch/command_process.h"
 #include "driver/end_run.h"
 #include "support/file_helpers.h"
 #include "support/in_temp_dir.h"
@@ -73,11 +72,8 @@ RunOutcome interactiveRun(std::deque<KeyCode> keys) {
   t.console.keys = std::move(keys);
   t.console.shell = [&] {
     std::string column = std::to_string(t.ctx.state.sortColumn);
-    return runCommand(
-               {{"sh", "-c", "LC_ALL=C sort -s -k1." + column + " quorvel.wrk > wrk.wrk"}, {}})
-                   .succeeded()
-               ? 0
-               : 1;
+    std::string sort = "LC_ALL=C sort -s -k1." + column + " quorvel.wrk > wrk.wrk";
+    return std::system(sort.c_str()) == 0 ? 0 : 1;
   };
   return runQuorvel(t.ctx);
 }

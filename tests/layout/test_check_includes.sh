@@ -1,6 +1,8 @@
 # The include check passes on the tree as it is and fails on each kind of
 # wrong include: upwards, sideways between phases, into terminal/, batch/ or
-# driver/, and import/ reaching past core/.
+# driver/, import/ reaching past core/, process/ reaching outside itself or
+# anything but terminal/ and batch/ reaching it; and on a process started anywhere but
+# process/child_process.cpp, or a session or daemon started even there.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 CHECK="$HERE/../../.ci/check-includes"
@@ -26,19 +28,40 @@ cases=(
   "import/link_line.cpp|workfile/data_format.h"
   "import/html_links.cpp|console/text_screen.h"
   "options/settings_overrides.cpp|import/link_line.h"
-  "workfile/batch_sort.cpp|batch/command_process.h"
+  "workfile/batch_sort.cpp|batch/batch_console.h"
   "batch/batch_console.cpp|terminal/terminal.h"
   "terminal/terminal.cpp|batch/batch_console.h"
-  "batch/command_process.cpp|workfile/work_file.h"
+  "batch/batch_console.cpp|process/child_process.h"
+  "process/child_process.cpp|core/run_state.h"
+  "process/start_signals.cpp|terminal/signals.h"
+  "workfile/batch_sort.cpp|process/child_process.h"
+  "core/temp_files.cpp|process/start_signals.h"
+  "driver/main.cpp|process/child_process.h"
 )
-for entry in "${cases[@]}"; do
-  file=${entry%%|*} include=${entry#*|}
+# file in src/ | line added to it that starts a process
+starts=(
+  "terminal/shell_process.cpp|pid_t child = fork();"
+  "batch/batch_console.cpp|posix_spawnp(&child, name, nullptr, nullptr, argv, envp);"
+  "terminal/terminal.cpp|execvp (argv[0], argv);"
+  "core/file_slots.cpp|::system(\"sync\");"
+  "process/start_signals.cpp|::vfork();"
+  "process/child_process.cpp|::setsid();"
+  "process/child_process.h|inline void detach() { daemon(0, 0); }"
+)
+# try FILE LINE WHAT: the check must fail once LINE is added to FILE.
+try() {
   rm -rf "$WORK/src" && cp -r "$SRC" "$WORK/src"
-  echo "#include \"$include\"" >> "$WORK/src/$file"
+  echo "$2" >> "$WORK/src/$1"
   if bash "$CHECK" "$WORK/src" >/dev/null; then
-    echo "FAIL: $file including $include passed the check"
+    echo "FAIL: $1 $3 passed the check"
     failures=$((failures + 1))
   fi
+}
+for entry in "${cases[@]}"; do
+  try "${entry%%|*}" "#include \"${entry#*|}\"" "including ${entry#*|}"
+done
+for entry in "${starts[@]}"; do
+  try "${entry%%|*}" "${entry#*|}" "with '${entry#*|}'"
 done
 [[ $failures -eq 0 ]] && echo "all checks passed"
 exit $((failures > 0))

@@ -1,0 +1,81 @@
+// The way out of the program and every signal disposition it sets: the
+// handlers installed at start, those of the terminal and the hand-off to the
+// user's shell. Whether a signal was ignored at start is recorded once, by
+// installSignalHandlers, and asked of process/start_signals.h (ignoredAtStart),
+// which also gives children those dispositions back.
+//
+// How a run ends when it cannot return to main:
+//
+//   SIGTERM, SIGHUP, SIGINT, SIGQUIT,       the terminal is lost: it hangs
+//   SIGUSR1, SIGALRM, ... (caught unless    up or a write to it fails
+//   ignored at start)                       (terminal.cpp)
+//          |                                        |
+//          v                                        v
+//   exitNow(128 + n) <------------------- exitNow(128 + SIGHUP)
+//          |
+//          v
+//   the exit hook, registered by the driver (driver/main.cpp):
+//     Terminal::endShell      hang up the user's shell and what it runs
+//     Terminal::restoreMode   the terminal's mode of the program's start
+//     removeUnplacedFiles     every temporary file of the run
+//          |
+//          v
+//   _exit(128 + n)
+//
+// Every other ending returns to main, which returns its status: a run through
+// endRun and its RunOutcome (0 completed or quit, 1 failed), and before any
+// run, in main: the command line's (2 for a wrong one, 0 for --help and
+// --version), 1 when another run holds the folder or there is no usable
+// terminal, and --import's own (0, or 1 when the file cannot be read or
+// written out, or no link was imported).
+#pragma once
+
+#include <csignal>
+
+using ExitHook = void (*)() noexcept;
+
+void setExitHook(ExitHook hook) noexcept;
+
+// Runs the hook, then ends the process with status at once.
+[[noreturn]] void exitNow(int status) noexcept;
+
+// The program's signal dispositions. Every signal that would end the process
+// without a fault of its own (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1,
+// SIGALRM, the real-time signals and the like) ends it through exitNow with
+// 128 + the signal's number; one that was ignored when the program started
+// stays ignored. SIGXFSZ and SIGPIPE are ignored so that a file-size limit or
+// a closed pipe shows as a failed write. Call it first: it records the
+// dispositions the program was started with, which its children get back.
+void installSignalHandlers();
+
+// Runs handler on sig, restarting interrupted calls: the terminal's own
+// signals (a resize, a stop, a continue).
+void handleSignal(int sig, void (*handler)(int)) noexcept;
+
+// Blocks SIGTTOU for its lifetime, so that handing the terminal's foreground
+// around from the background does not stop the process.
+class TerminalStopsBlocked {
+ public:
+  TerminalStopsBlocked() noexcept;
+  ~TerminalStopsBlocked();
+  TerminalStopsBlocked(const TerminalStopsBlocked&) = delete;
+  TerminalStopsBlocked& operator=(const TerminalStopsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// While the user's shell runs: SIGINT and SIGQUIT ignored (the keys are the
+// shell's), SIGTTOU blocked; all as before once it has ended.
+class ShellHandOffSignals {
+ public:
+  ShellHandOffSignals() noexcept;
+  ~ShellHandOffSignals();
+  ShellHandOffSignals(const ShellHandOffSignals&) = delete;
+  ShellHandOffSignals& operator=(const ShellHandOffSignals&) = delete;
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+  TerminalStopsBlocked stops_;
+};
