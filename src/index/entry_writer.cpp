@@ -15,11 +15,11 @@ namespace {
 // follows it.
 class LineEndTrimmer {
  public:
-  LineEndTrimmer(ByteSink& out, bool dropLineEnd) : out_(out), drop_(dropLineEnd) {}
+  LineEndTrimmer(OutputBlock& out, bool dropLineEnd) : out_(out), drop_(dropLineEnd) {}
 
   void piece(std::span<const std::uint8_t> bytes, bool last) {
     if (!drop_) {
-      out_.write(asText(bytes));
+      out_.append(bytes);
       return;
     }
     if (last) {
@@ -27,26 +27,26 @@ class LineEndTrimmer {
       if (end == 0) return;                // a held CR was the CR of the line end
       releaseHeld();
       if (bytes[end - 1] == kCarriageReturn) --end;
-      out_.write(asText(bytes.first(end)));
+      out_.append(bytes.first(end));
       return;
     }
     if (bytes.empty()) return;
     releaseHeld();
     if (bytes.back() == kCarriageReturn) {
-      out_.write(asText(bytes.first(bytes.size() - 1)));
+      out_.append(bytes.first(bytes.size() - 1));
       heldCarriageReturn_ = true;
     } else {
-      out_.write(asText(bytes));
+      out_.append(bytes);
     }
   }
 
   void releaseHeld() {
-    if (heldCarriageReturn_) out_.write("\r");
+    if (heldCarriageReturn_) out_.append("\r");
     heldCarriageReturn_ = false;
   }
 
  private:
-  ByteSink& out_;
+  OutputBlock& out_;
   bool drop_;
   bool heldCarriageReturn_ = false;
 };
@@ -99,20 +99,20 @@ void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool drop
   if (parts.from < parts.end) out.write(asText(line.subspan(parts.from, parts.end - parts.from)));
 }
 
-void writeEntry(const RunState& state, const Settings& settings, SortedLines& lines,
-                ByteSink& out) {
-  const bool drop = settings.compress == 2;
+void writeEntry(SortedLines& lines, int keyColumn, bool dropLineEnd, OutputBlock& out) {
   std::span<const std::uint8_t> head = lines.head();
   if (lines.whole()) {
-    writeEntryLine(head, state.keyColumn, drop, out);
+    EntryParts parts = entryParts(head, keyColumn, dropLineEnd);
+    out.append(head.first(parts.html));
+    out.append(head.subspan(parts.from, parts.end - parts.from));
     return;
   }
   // A long line: its head holds no LF and reaches far past the key column.
-  std::size_t html = htmlStartLength(head, state.keyColumn, static_cast<std::int64_t>(head.size()));
-  out.write(asText(head.first(html)));
-  std::size_t from = static_cast<std::size_t>(
-      std::max<std::int64_t>(state.keyColumn - 1, static_cast<std::int64_t>(html)));
-  LineEndTrimmer trimmer(out, drop);
+  std::size_t html = htmlStartLength(head, keyColumn, static_cast<std::int64_t>(head.size()));
+  out.append(head.first(html));
+  std::size_t from =
+      static_cast<std::size_t>(std::max<std::int64_t>(keyColumn - 1, static_cast<std::int64_t>(html)));
+  LineEndTrimmer trimmer(out, dropLineEnd);
   trimmer.piece(head.subspan(std::min(from, head.size())), false);
   bool last = false;
   while (!last) {

@@ -1,5 +1,5 @@
 // The second half of a run: the final screen, the sorted file opened, checked
-// and counted, and the pages written from it.
+// and surveyed into a plan, and the pages of the plan written.
 #pragma once
 
 #include "core/run_context.h"

@@ -1,12 +1,13 @@
-// The pages written from the sorted file: letter pages A.htm onward, or the
-// one large file quorvel.htm.
+// The pages of a plan written from the sorted file: letter pages A.htm onward,
+// each a file of its own, or the one large file quorvel.htm, its ranges side
+// by side at their offsets; on as many threads as the plan has ranges.
 #pragma once
 
 #include <string_view>
 
 #include "core/run_context.h"
 #include "core/run_outcome.h"
-#include "index/sorted_lines.h"
+#include "index/page_plan.h"
 
 inline constexpr const char* kLargeFileName = "quorvel.htm";
 
@@ -19,5 +20,6 @@ inline constexpr std::string_view kLetterPagesDone = "All index HTML files creat
 inline constexpr std::string_view kLargeFileDone = "QUORVEL.HTM created....Thank you.";
 }  // namespace page_writer
 
-// Reads the sorted file to its end and writes the pages; closes both files.
-PhaseResult writePages(RunContext& ctx, SortedLines& lines);
+// Writes the pages and puts them in place, or stops at the first failure that
+// writing them one after the other meets, with its screen; closes both files.
+PhaseResult writePages(RunContext& ctx, const PagePlan& plan);

@@ -6,31 +6,30 @@
 #include "core/byte_text.h"
 #include "core/file_slots.h"
 
-SortedLines::SortedLines(RunState& state)
+SortedLines::SortedLines(RunState& state, FileSlot& file)
     : state_(state),
+      file_(file),
       block_(kBlockSize + kMarkSlack),
       ends_(markWords(kBlockSize)),
       piece_(kPieceSize) {}
 
 void SortedLines::startRange(std::uint64_t begin, std::uint64_t end) {
-  rangeBegin_ = begin;
+  position_ = begin;
   dataEnd_ = end;
-  state_.bytesRead = 0;
   begin_ = end_ = 0;
   head_ = {};
   inLongLine_ = false;
 }
 
 std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
-  const std::uint64_t at = rangeBegin_ + state_.bytesRead;
-  std::uint64_t left = dataEnd_ - std::min(dataEnd_, at);
+  std::uint64_t left = dataEnd_ - std::min(dataEnd_, position_);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), left));
   if (want == 0) {
     state_.lastError = 0;
     return 0;
   }
-  std::size_t got = readBytesAt(state_, state_.inputFile, at, into.first(want));
-  state_.bytesRead += got;
+  std::size_t got = readBytesAt(state_, file_, position_, into.first(want));
+  position_ += got;
   return got;
 }
 

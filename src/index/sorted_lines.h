@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/byte_marks.h"
+#include "core/file_slot.h"
 #include "core/run_state.h"
 
-// Reads the lines of the file in inputFile, the line ends of each block found
-// in one pass. A line that fits the block buffer (any line the work file can
+// Reads the lines of a file, the line ends of each block found in one pass,
+// from its own read position: threads each read their own range of one file. A line that fits the block buffer (any line the work file can
 // hold, and far longer ones) comes whole; a longer line comes as its head,
 // the first kBlockSize bytes, and then in pieces.
 class SortedLines {
@@ -19,7 +19,9 @@ class SortedLines {
   static constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
   enum class Result { kLine, kEnd, kReadError };
 
-  explicit SortedLines(RunState& state);
+  // Reads the file in `file`; the file services report into state.lastError.
+  SortedLines(RunState& state, FileSlot& file);
+  explicit SortedLines(RunState& state) : SortedLines(state, state.inputFile) {}
 
   // Starts reading from the file's first byte; lines end at dataEnd, the
   // position after the file's last LF.
@@ -42,7 +44,8 @@ class SortedLines {
   std::size_t readInto(std::span<std::uint8_t> into);
 
   RunState& state_;
-  std::uint64_t rangeBegin_ = 0;
+  FileSlot& file_;
+  std::uint64_t position_ = 0;  // of the next byte to read
   std::uint64_t dataEnd_ = 0;
   std::vector<std::uint8_t> block_;
   std::vector<MarkWord> ends_;

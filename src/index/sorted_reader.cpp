@@ -6,8 +6,6 @@
 #include "core/byte_text.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
-#include "core/letters.h"
-#include "index/sorted_check.h"
 
 namespace {
 // Position after the last LF within the first size bytes, read from the end.
@@ -53,26 +51,5 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
   if (!dataEnd)
     return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
   lines.start(*dataEnd);
-  return std::nullopt;
-}
-
-PhaseResult surveySortedFile(RunContext& ctx, SortedLines& lines) {
-  RunState& state = ctx.state;
-  const bool tally = ctx.settings.letterPages();
-  LetterOrder order;
-  for (std::uint64_t lineNumber = 1;; ++lineNumber) {
-    SortedLines::Result result = lines.readLine();
-    if (result == SortedLines::Result::kReadError) {
-      return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
-    }
-    if (result == SortedLines::Result::kEnd) break;
-    std::uint8_t key = keyCharacter(lines.head(), state.keyColumn);
-    if (!order.follows(key)) {
-      return reportSortedFault(ctx, SortedFault::kOutOfOrder, lineNumber);
-    }
-    if (tally) ++state.letterTally[tallyLetter(key)];
-  }
-  rewindFile(state, state.inputFile);
-  lines.start(lines.dataEnd());
   return std::nullopt;
 }

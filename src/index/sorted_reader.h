@@ -1,5 +1,5 @@
-// The sorted file wrk.wrk: finding and opening it, and the pass over it before
-// the pages: the letter order checked and, in letter-page mode, the tally.
+// The sorted file wrk.wrk: finding it, taking its size, opening it and finding
+// where its last complete line ends.
 #pragma once
 
 #include <string_view>
@@ -11,10 +11,6 @@
 inline constexpr const char* kSortedFileName = "wrk.wrk";
 inline constexpr std::string_view kSortedFileMissing = "WRK.WRK file Not present. Please check !";
 
-// Finds wrk.wrk, takes its size and opens it, or prints the message and ends.
+// Finds wrk.wrk, takes its size and opens it, or prints the message and ends;
+// then starts `lines` at its first line.
 PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines);
-
-// Reads every line once: stops the run at the first key letter out of order
-// and, in letter-page mode, counts the entries per letter; then starts the
-// file again.
-PhaseResult surveySortedFile(RunContext& ctx, SortedLines& lines);
