@@ -13,8 +13,7 @@
 
 #include "core/file_slots.h"
 #include "core/letters.h"
-#include "index/page_plan.h"
-#include "index/sorted_check.h"
+#include "index/pages.h"
 #include "index/sorted_lines.h"
 #include "index/sorted_reader.h"
 #include "support/file_helpers.h"

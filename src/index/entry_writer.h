@@ -8,7 +8,6 @@
 
 #include "core/output_block.h"
 #include "index/sorted_lines.h"
-#include "markup/byte_sink.h"
 
 // What of a line held whole (its LF last) goes onto the page: bytes
 // [0, html) and [from, end). dropLineEnd leaves off exactly the line end, CR
@@ -19,10 +18,6 @@ struct EntryParts {
   std::size_t end = 0;
 };
 EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd);
-
-// Writes those parts of the line.
-void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
-                    ByteSink& out);
 
 // The current line of the sorted file as an entry: a whole line straight into
 // the block, a long line as its head and then piece by piece.

@@ -1,11 +1,23 @@
 #include "index/final_phase.h"
 
-#include "index/final_screen.h"
-#include "index/page_plan.h"
-#include "index/page_writer.h"
-#include "index/sorted_check.h"
+#include "index/pages.h"
 #include "index/sorted_lines.h"
 #include "index/sorted_reader.h"
+
+namespace {
+void showFinalScreen(RunContext& ctx) {
+  using namespace final_screen;
+  TextScreen& screen = ctx.screen;
+  screen.clearScreen();
+  screen.setPrintPosition(0, 0);
+  screen.printLine(kTitle);
+  for (std::string_view line : kNotice) screen.printLine(line);
+  for (std::string_view line : {kAppendedFiles, {}, kCreating, {}, kPleaseWait, {}}) {
+    screen.printLine(line);
+  }
+  screen.printLine(ctx.settings.letterPages() ? kLetterPages : kLargeFile);
+}
+}  // namespace
 
 PhaseResult runFinalPhase(RunContext& ctx) {
   showFinalScreen(ctx);

@@ -1,21 +1,18 @@
-#include "index/page_plan.h"
-
-#include <algorithm>
+#include "index/pages.h"
 
 #include "core/file_failure.h"
 #include "core/parallelism.h"
 #include "index/entry_writer.h"
-#include "index/sorted_check.h"
 #include "index/sorted_lines.h"
+#include "index/sorted_reader.h"
 
 namespace {
 // The sorted file's lines are rarely longer than two data lines; a cut looks
 // this far for a line end.
 constexpr std::size_t kCutLookAhead = std::size_t{64} * 1024;
 
-// The first line of a key letter (upper case), where it stands in the file
-// and its number, from 0, in its range or, once the ranges are put together,
-// in the file.
+// The first line of a key letter (upper case): where it stands in the file,
+// and its number from 0 in its range (once put together, in the file).
 struct LetterStart {
   char letter;
   std::uint64_t offset;
@@ -28,23 +25,12 @@ struct RangeSurvey {
   LetterTally tally{};
   std::vector<LetterStart> starts;  // in letter order
   std::uint64_t largeFileBytes = 0;
-  bool longLine = false;    // a line too long to come whole
-  bool outOfOrder = false;  // at line `lines` + 1
+  bool sizeUnknown = false;  // of its entries, a line being too long to come whole
+  bool outOfOrder = false;   // at line `lines` + 1
   int readError = 0;
 };
 
-// The bytes of the current line, a long one read to its end.
-std::uint64_t lineLength(SortedLines& lines) {
-  std::uint64_t length = lines.head().size();
-  for (bool last = lines.whole(); !last;) {
-    std::span<const std::uint8_t> piece = lines.nextPiece(last);
-    if (piece.empty()) break;
-    length += piece.size();
-  }
-  return length;
-}
-
-// largeFileBytes is counted when asked, for ranges whose lines all come whole.
+// largeFileBytes is counted when asked.
 RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
   RangeSurvey survey;
   RunState own;  // for the file services' lastError
@@ -52,7 +38,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
   lines.startRange(range.begin, range.end);
   const int keyColumn = ctx.state.keyColumn;
   LetterOrder order;
-  for (std::uint64_t offset = range.begin;; ++survey.lines) {
+  for (;; ++survey.lines) {
     SortedLines::Result result = lines.readLine();
     if (result == SortedLines::Result::kEnd) break;
     if (result == SortedLines::Result::kReadError) {
@@ -68,34 +54,24 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
     auto letter = static_cast<char>(upperAscii(key));
     if (letter >= 'A' && letter <= 'Z' &&
         (survey.starts.empty() || letter > survey.starts.back().letter)) {
-      survey.starts.push_back({letter, offset, survey.lines});
+      survey.starts.push_back({letter, lines.lineStart(), survey.lines});
     }
-    if (countBytes && lines.whole()) {
+    if (countBytes) {
       EntryParts parts = entryParts(lines.head(), keyColumn, ctx.settings.compress == 2);
       survey.largeFileBytes += parts.html + (parts.end - parts.from);
+      survey.sizeUnknown = survey.sizeUnknown || !lines.whole();
     }
-    survey.longLine = survey.longLine || !lines.whole();
-    offset += lineLength(lines);
   }
   return survey;
-}
-
-std::vector<RangeSurvey> surveyRanges(RunContext& ctx, const std::vector<LineRange>& ranges) {
-  const bool countBytes = !ctx.settings.letterPages() && ranges.size() > 1;
-  std::vector<RangeSurvey> surveys(ranges.size());
-  runJobs(static_cast<unsigned>(ranges.size()),
-          [&](unsigned i) { surveys[i] = surveyRange(ctx, ranges[i], countBytes); });
-  return surveys;
 }
 
 // Whether the ranges read apart make the plan one pass would: each read to
 // its end in order, no range's letters below those before it, and in the
 // large file every range's size known.
-bool oneOrder(const RunContext& ctx, const std::vector<RangeSurvey>& surveys) {
+bool oneOrder(const std::vector<RangeSurvey>& surveys) {
   char highest = 'A';
   for (const RangeSurvey& survey : surveys) {
-    if (survey.outOfOrder || survey.readError != 0) return false;
-    if (survey.longLine && !ctx.settings.letterPages()) return false;
+    if (survey.outOfOrder || survey.readError != 0 || survey.sizeUnknown) return false;
     if (survey.starts.empty()) continue;
     if (survey.starts.front().letter < highest) return false;
     highest = survey.starts.back().letter;
@@ -119,11 +95,10 @@ std::vector<PlannedPage> pagesOf(const std::vector<RangeSurvey>& surveys, std::u
   starts.push_back({'\0', dataEnd, lines});  // where the last page ends
   std::vector<PlannedPage> pages;
   for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-    const LetterStart& next = starts[i + 1];
-    auto entries = static_cast<std::uint32_t>(next.line - starts[i].line);
+    auto entries = static_cast<std::uint32_t>(starts[i + 1].line - starts[i].line);
     std::uint32_t firstCount = i == 0 ? 1 : 0;
     std::uint32_t closedByEnd = i + 2 == starts.size() ? 1 : 0;
-    pages.push_back({starts[i].letter, starts[i].offset, next.offset, firstCount,
+    pages.push_back({starts[i].letter, starts[i].offset, starts[i + 1].offset, firstCount,
                      firstCount + entries - closedByEnd});
   }
   return pages;
@@ -135,12 +110,19 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
   const unsigned threads = threadsFor(state.parallelism, dataEnd);
   std::vector<LineRange> ranges{{0, dataEnd}};
   if (threads > 1) ranges = lineRanges(state, state.inputFile, dataEnd, threads, kCutLookAhead);
-  std::vector<RangeSurvey> surveys = surveyRanges(ctx, ranges);
+  std::vector<RangeSurvey> surveys;
+  auto surveyAll = [&] {
+    const bool countBytes = !ctx.settings.letterPages() && ranges.size() > 1;
+    surveys.assign(ranges.size(), {});
+    runJobs(static_cast<unsigned>(ranges.size()),
+            [&](unsigned i) { surveys[i] = surveyRange(ctx, ranges[i], countBytes); });
+  };
+  surveyAll();
   // Whatever the ranges cannot settle, one pass over the file does, and
   // reports as it alone would.
-  if (ranges.size() > 1 && !oneOrder(ctx, surveys)) {
+  if (ranges.size() > 1 && !oneOrder(surveys)) {
     ranges = {{0, dataEnd}};
-    surveys = surveyRanges(ctx, ranges);
+    surveyAll();
   }
   const RangeSurvey& whole = surveys.front();
   if (whole.readError != 0) {
@@ -149,15 +131,12 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
   if (whole.outOfOrder) return reportSortedFault(ctx, SortedFault::kOutOfOrder, whole.lines + 1);
   plan.ranges = ranges;
   std::uint64_t offset = 0;
+  const bool letterPages = ctx.settings.letterPages();
   for (const RangeSurvey& survey : surveys) {
     plan.offsets.push_back(offset);
     offset += survey.largeFileBytes;
-    for (std::size_t letter = 0; letter < kLetters; ++letter) plan.tally[letter] += survey.tally[letter];
+    for (std::size_t i = 0; i < kLetters && letterPages; ++i) plan.tally[i] += survey.tally[i];
   }
-  if (ctx.settings.letterPages()) {
-    plan.pages = pagesOf(surveys, dataEnd);
-  } else {
-    plan.tally = {};
-  }
+  if (letterPages) plan.pages = pagesOf(surveys, dataEnd);
   return std::nullopt;
 }

@@ -40,13 +40,15 @@ void SortedLines::markFrom(std::size_t from) {
 }
 
 SortedLines::Result SortedLines::readLine() {
-  if (inLongLine_ && !skipRestOfLongLine()) {
-    return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
+  // The rest of a long line that was not read.
+  for (bool last = !inLongLine_; !last;) {
+    if (nextPiece(last).empty()) return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
     std::size_t lf = nextMark(ends_.data(), begin_, end_);
     if (lf < end_) {
       head_ = std::span(block_.data() + begin_, lf + 1 - begin_);
+      lineStart_ = position_ - end_ + begin_;
       begin_ = lf + 1;
       return Result::kLine;
     }
@@ -57,6 +59,7 @@ SortedLines::Result SortedLines::readLine() {
     std::fill_n(ends_.begin(), markWords(end_), MarkWord{0});
     if (end_ == kBlockSize) {
       head_ = std::span(block_.data(), end_);
+      lineStart_ = position_ - end_;
       begin_ = end_ = 0;
       inLongLine_ = true;
       return Result::kLine;
@@ -93,12 +96,4 @@ std::span<const std::uint8_t> SortedLines::nextPiece(bool& last) {
   inLongLine_ = false;
   last = true;
   return std::span(piece_.data(), stop);
-}
-
-bool SortedLines::skipRestOfLongLine() {
-  bool last = false;
-  while (!last) {
-    if (nextPiece(last).empty()) return false;
-  }
-  return true;
 }

@@ -9,8 +9,9 @@
 #include "core/file_slot.h"
 #include "core/run_state.h"
 
-// Reads the lines of a file, the line ends of each block found in one pass,
-// from its own read position: threads each read their own range of one file. A line that fits the block buffer (any line the work file can
+// Reads the lines of a file from a read position of its own, so that threads
+// can each read a range of one file; the line ends of each block are found in
+// one pass. A line that fits the block buffer (any line the work file can
 // hold, and far longer ones) comes whole; a longer line comes as its head,
 // the first kBlockSize bytes, and then in pieces.
 class SortedLines {
@@ -23,22 +24,21 @@ class SortedLines {
   SortedLines(RunState& state, FileSlot& file);
   explicit SortedLines(RunState& state) : SortedLines(state, state.inputFile) {}
 
-  // Starts reading from the file's first byte; lines end at dataEnd, the
-  // position after the file's last LF.
-  void start(std::uint64_t dataEnd) { startRange(0, dataEnd); }
-  // Starts reading at begin, a line's first byte; lines end at end.
+  // Starts reading at begin, a line's first byte; lines end at end (for the
+  // whole file dataEnd, the position after its last LF).
   void startRange(std::uint64_t begin, std::uint64_t end);
   Result readLine();
   // The current line (whole()) or its head; valid until the rest is read.
   std::span<const std::uint8_t> head() const { return head_; }
   bool whole() const { return !inLongLine_; }
+  // Where the current line begins in the file.
+  std::uint64_t lineStart() const { return lineStart_; }
   std::uint64_t dataEnd() const { return dataEnd_; }
   // The next piece of a long line; the last piece ends with the LF. Empty when
   // the line is done (or the file ended early, which lastError tells apart).
   std::span<const std::uint8_t> nextPiece(bool& last);
 
  private:
-  bool skipRestOfLongLine();
   // Marks the line ends of the block from `from` to its end.
   void markFrom(std::size_t from);
   std::size_t readInto(std::span<std::uint8_t> into);
@@ -53,5 +53,6 @@ class SortedLines {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::span<const std::uint8_t> head_;
+  std::uint64_t lineStart_ = 0;
   bool inLongLine_ = false;
 };

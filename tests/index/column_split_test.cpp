@@ -1,4 +1,4 @@
-#include "index/page_plan.h"
+#include "index/pages.h"
 
 #include <gtest/gtest.h>
 

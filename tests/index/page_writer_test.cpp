@@ -1,4 +1,4 @@
-#include "index/page_writer.h"
+#include "index/pages.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

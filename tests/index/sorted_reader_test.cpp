@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/file_slots.h"
-#include "index/page_plan.h"
+#include "index/pages.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
