@@ -22,11 +22,12 @@ std::string entries(char key, int count) {
 class PagePlanning : public InTempDir {
  protected:
   // The plan of the sorted file on `threads` threads, however small the file.
-  PagePlan planOf(const std::string& sorted, unsigned threads, std::uint16_t fileType = 1) {
+  PagePlan planOf(const std::string& sorted, unsigned threads, std::uint16_t fileType = 1,
+                  std::int16_t keyColumn = 3) {
     writeFile("wrk.wrk", sorted);
     TestRun run;
     run.ctx.settings = settingsOf(10, 0, fileType, 0, "");
-    run.ctx.state.keyColumn = 3;
+    run.ctx.state.keyColumn = keyColumn;
     run.ctx.state.parallelism = {threads, 1};
     SortedLines lines(run.ctx.state);
     PagePlan plan;
@@ -103,6 +104,18 @@ TEST_F(PagePlanning, OnThreadsIsThePlanOfOnePass) {
     // No alignment spaces: an entry is its whole line, so the large file's
     // ranges stand where they stand in the sorted file.
     EXPECT_EQ(large.offsets[i], large.ranges[i].begin) << i;
+  }
+}
+
+// Without a key column every key is 00h: all lines count under A, on A.htm.
+TEST_F(PagePlanning, NoKeyColumnKeepsEveryLineOnTheFirstPage) {
+  const std::string sorted = entries('B', 30) + entries('Q', 30);
+  for (unsigned threads : {1U, 4U}) {
+    PagePlan plan = planOf(sorted, threads, 1, -1);
+    ASSERT_EQ(plan.pages.size(), 1U) << threads;
+    EXPECT_EQ(plan.pages[0].end, sorted.size());
+    EXPECT_EQ(plan.pages[0].closingCount, 60U);
+    EXPECT_EQ(plan.tally[0], 60U);
   }
 }
 }  // namespace
