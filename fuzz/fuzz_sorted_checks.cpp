@@ -13,7 +13,7 @@
 
 #include "core/file_slots.h"
 #include "core/letters.h"
-#include "index/sorted_check.h"
+#include "index/pages.h"
 #include "index/sorted_lines.h"
 #include "index/sorted_reader.h"
 #include "support/file_helpers.h"
@@ -126,13 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SortedLines lines(state);
   PhaseResult end = openSortedFile(run.ctx, lines);
   if (!end) end = checkSortedFile(run.ctx, lines);
-  if (!end) end = surveySortedFile(run.ctx, lines);
+  PagePlan plan;
+  if (!end) end = planPages(run.ctx, lines.dataEnd(), plan);
   closeFile(state, state.inputFile);
 
   const Verdict want = expectedVerdict(bytes, stale, entriesWritten, keyColumn);
   if (!want.fault) {
     if (end) std::abort();  // a sound file stopped the run
-    if (letterPages && state.letterTally != want.tally) std::abort();
+    if (letterPages && plan.tally != want.tally) std::abort();
     return 0;
   }
   if (end != RunOutcome::kSortedFileRejected) std::abort();  // passed, or stopped otherwise

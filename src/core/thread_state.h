@@ -13,6 +13,5 @@ inline RunState threadState(const RunState& state) {
   own.outputFile.name = state.outputFile.name;
   own.outputFile.writeOutAsWritten = state.outputFile.writeOutAsWritten;
   own.keyColumn = state.keyColumn;
-  own.letterTally = state.letterTally;
   return own;
 }

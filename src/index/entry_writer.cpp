@@ -10,47 +10,6 @@
 #include "core/byte_text.h"
 
 namespace {
-// Passes the pieces of a long line on, leaving off its line end when asked.
-// A CR at the end of a piece is held back until it is known whether the LF
-// follows it.
-class LineEndTrimmer {
- public:
-  LineEndTrimmer(ByteSink& out, bool dropLineEnd) : out_(out), drop_(dropLineEnd) {}
-
-  void piece(std::span<const std::uint8_t> bytes, bool last) {
-    if (!drop_) {
-      out_.write(asText(bytes));
-      return;
-    }
-    if (last) {
-      std::size_t end = bytes.size() - 1;  // the LF
-      if (end == 0) return;                // a held CR was the CR of the line end
-      releaseHeld();
-      if (bytes[end - 1] == kCarriageReturn) --end;
-      out_.write(asText(bytes.first(end)));
-      return;
-    }
-    if (bytes.empty()) return;
-    releaseHeld();
-    if (bytes.back() == kCarriageReturn) {
-      out_.write(asText(bytes.first(bytes.size() - 1)));
-      heldCarriageReturn_ = true;
-    } else {
-      out_.write(asText(bytes));
-    }
-  }
-
-  void releaseHeld() {
-    if (heldCarriageReturn_) out_.write("\r");
-    heldCarriageReturn_ = false;
-  }
-
- private:
-  ByteSink& out_;
-  bool drop_;
-  bool heldCarriageReturn_ = false;
-};
-
 // The last position at or before p whose byte is not a space, or -1. The
 // alignment spaces run for dozens of bytes, so they are passed 16 at a time.
 std::int64_t lastNotSpace(const std::uint8_t* bytes, std::int64_t p) {
@@ -68,14 +27,6 @@ std::int64_t lastNotSpace(const std::uint8_t* bytes, std::int64_t p) {
   while (p >= 0 && bytes[p] == kSpace) --p;
   return p;
 }
-
-// The end of the HTML before the text: k - 2 and back over spaces, never
-// before the line's start. Returns the count of bytes to write.
-std::size_t htmlStartLength(std::span<const std::uint8_t> line, std::int64_t keyColumn,
-                            std::int64_t contentEnd) {
-  std::int64_t p = lastNotSpace(line.data(), std::min(keyColumn - 2, contentEnd - 1));
-  return p < 0 ? 0 : static_cast<std::size_t>(p + 1);
-}
 }  // namespace
 
 EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd) {
@@ -85,40 +36,36 @@ EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dr
     --parts.end;
     if (parts.end > 0 && line[parts.end - 1] == kCarriageReturn) --parts.end;
   }
-  parts.html = htmlStartLength(line, keyColumn, static_cast<std::int64_t>(parts.end));
+  // The HTML ends at k - 2 and back over spaces, never before the line's start.
+  std::int64_t p = lastNotSpace(
+      line.data(), std::min<std::int64_t>(keyColumn - 2, static_cast<std::int64_t>(parts.end) - 1));
+  parts.html = p < 0 ? 0 : static_cast<std::size_t>(p + 1);
   parts.from = static_cast<std::size_t>(
       std::max<std::int64_t>(keyColumn - 1, static_cast<std::int64_t>(parts.html)));
   if (parts.from > parts.end) parts.from = parts.end;
   return parts;
 }
 
-void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
-                    ByteSink& out) {
-  EntryParts parts = entryParts(line, keyColumn, dropLineEnd);
-  out.write(asText(line.first(parts.html)));
-  if (parts.from < parts.end) out.write(asText(line.subspan(parts.from, parts.end - parts.from)));
-}
-
-void writeEntry(const RunState& state, const Settings& settings, SortedLines& lines,
-                ByteSink& out) {
-  const bool drop = settings.compress == 2;
+void writeEntry(SortedLines& lines, int keyColumn, bool dropLineEnd, OutputBlock& out) {
   std::span<const std::uint8_t> head = lines.head();
+  // A long line's head holds no LF: its line end comes with its last piece.
+  EntryParts parts = entryParts(head, keyColumn, dropLineEnd && lines.whole());
+  out.append(head.first(parts.html));
   if (lines.whole()) {
-    writeEntryLine(head, state.keyColumn, drop, out);
+    out.append(head.subspan(parts.from, parts.end - parts.from));
     return;
   }
-  // A long line: its head holds no LF and reaches far past the key column.
-  std::size_t html = htmlStartLength(head, state.keyColumn, static_cast<std::int64_t>(head.size()));
-  out.write(asText(head.first(html)));
-  std::size_t from = static_cast<std::size_t>(
-      std::max<std::int64_t>(state.keyColumn - 1, static_cast<std::int64_t>(html)));
-  LineEndTrimmer trimmer(out, drop);
-  trimmer.piece(head.subspan(std::min(from, head.size())), false);
-  bool last = false;
-  while (!last) {
-    std::span<const std::uint8_t> piece = lines.nextPiece(last);
-    if (piece.empty()) break;
-    trimmer.piece(piece, last);
+  // Without the line end, a CR that ends a piece waits for whether the LF follows.
+  bool heldCarriageReturn = false;
+  std::span<const std::uint8_t> piece = head.subspan(parts.from);
+  for (bool last = false;;) {
+    if (dropLineEnd && last) piece = piece.first(piece.size() - 1);  // the LF
+    if (heldCarriageReturn && !(last && piece.empty())) out.append("\r");
+    heldCarriageReturn = dropLineEnd && !piece.empty() && piece.back() == kCarriageReturn;
+    out.append(piece.first(piece.size() - (heldCarriageReturn ? 1 : 0)));
+    if (last) return;
+    piece = lines.nextPiece(last);
+    if (piece.empty()) break;  // the file ended inside the line
   }
-  if (!last) trimmer.releaseHeld();
+  if (heldCarriageReturn) out.append("\r");
 }

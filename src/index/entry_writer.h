@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/run_state.h"
-#include "core/settings.h"
+#include "core/output_block.h"
 #include "index/sorted_lines.h"
-#include "markup/byte_sink.h"
 
 // What of a line held whole (its LF last) goes onto the page: bytes
 // [0, html) and [from, end). dropLineEnd leaves off exactly the line end, CR
@@ -21,10 +19,6 @@ struct EntryParts {
 };
 EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd);
 
-// Writes those parts of the line.
-void writeEntryLine(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd,
-                    ByteSink& out);
-
-// The current line of the sorted file, whole or the head of a long line
-// followed by its pieces.
-void writeEntry(const RunState& state, const Settings& settings, SortedLines& lines, ByteSink& out);
+// The current line of the sorted file as an entry: a whole line straight into
+// the block, a long line as its head and then piece by piece.
+void writeEntry(SortedLines& lines, int keyColumn, bool dropLineEnd, OutputBlock& out);

@@ -1,6 +1,8 @@
-#include "index/page_writer.h"
+#include "index/pages.h"
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -8,147 +10,205 @@
 #include "core/file_slots.h"
 #include "core/letters.h"
 #include "core/output_block.h"
-#include "index/column_split.h"
-#include "index/page_parts.h"
+#include "core/parallelism.h"
+#include "index/entry_writer.h"
+#include "index/sorted_lines.h"
+#include "markup/byte_sink.h"
+#include "markup/fragments.h"
+#include "markup/letter_bar.h"
 
 namespace {
 using namespace page_writer;
 
-class PageWriter {
- public:
-  PageWriter(RunContext& ctx, SortedLines& lines)
-      : ctx_(ctx),
-        state_(ctx.state),
-        settings_(ctx.settings),
-        lines_(lines),
-        out_(ctx.state, ctx.state.outputFile),
-        sink_(out_) {}
+// The first failure met writing a page or a range; error 0: none.
+struct Failure {
+  FileAction action = FileAction::kWrite;
+  std::string name;
+  int error = 0;
+};
 
-  // Pages that were begun and not put in place are removed: a stopped run
-  // leaves the earlier pages as they were.
-  PhaseResult run() {
-    PhaseResult end = writeAll();
-    if (end) {
-      discardFiles(finished_);
-      discardFile(state_, state_.outputFile);
+// The letter bars go through the same block as the entries.
+class BlockSink final : public ByteSink {
+ public:
+  explicit BlockSink(OutputBlock& out) : out_(out) {}
+  void write(std::string_view bytes) override { out_.append(bytes); }
+
+ private:
+  OutputBlock& out_;
+};
+
+// What one thread writes with: a reader of the sorted file and an error value
+// of its own (the file services report into a RunState). The run's context,
+// the plan and the open files it only reads.
+class PageThread {
+ public:
+  PageThread(const RunContext& ctx, const PagePlan& plan)
+      : ctx_(ctx), plan_(plan), lines_(own_, sorted_) {
+    sorted_.fd = ctx.state.inputFile.fd;
+    sorted_.name = ctx.state.inputFile.name;
+  }
+
+  // The entries of the lines in range into file, from offset on. A letter
+  // page is framed, with its column breaks, and closed once written: the
+  // header with its letter, the top bar, the table, the bottom bar when half
+  // the page's closing count passes the bottom-bar setting, the footer.
+  Failure write(LineRange range, FileSlot& file, std::uint64_t offset, const PlannedPage* page) {
+    OutputBlock out(own_, file, offset);
+    BlockSink sink(out);
+    if (page != nullptr) {
+      std::string header(fragments::kPageHeader);
+      header[fragments::kPageHeaderLetter] = page->letter;
+      if (ctx_.settings.compress == 2) header.resize(fragments::kPageHeaderCompressed);
+      out.append(header);
+      out.append(fragments::kBarOpen);
+      LetterBar(ctx_.settings, plan_.tally, page->letter, sink);
+      out.append(fragments::kBarClose);
+      out.append(fragments::kEntriesOpen);
     }
-    return end;
+    lines_.startRange(range.begin, range.end);
+    for (std::uint32_t count = page != nullptr ? page->firstCount : 0;; ++count) {
+      SortedLines::Result result = lines_.readLine();
+      if (result == SortedLines::Result::kReadError) {
+        return {FileAction::kRead, sorted_.name, own_.lastError};
+      }
+      if (result == SortedLines::Result::kEnd) break;
+      if (page != nullptr &&
+          breaksColumn(plan_.tally, keyCharacter(lines_.head(), ctx_.state.keyColumn), count)) {
+        out.append(fragments::kColumnBreak);
+      }
+      writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.compress == 2, out);
+      if (out.failed()) return {FileAction::kWrite, file.name, out.writeError()};
+    }
+    if (page != nullptr) {
+      out.append(fragments::kEntriesClose);
+      if (page->closingCount / 2 > ctx_.settings.bottomSelector) {
+        out.append(fragments::kBarOpen);
+        LetterBar(ctx_.settings, plan_.tally, page->letter, sink);
+      }
+      out.append(fragments::kPageFooter);
+    }
+    out.writeOut();
+    if (page != nullptr) {
+      startWriteOut(own_, file);
+      closeFile(own_, file);
+    }
+    return {FileAction::kWrite, file.name, file.writeError};
   }
 
  private:
-  PhaseResult writeAll() {
-    const bool letterPages = settings_.letterPages();
-    state_.pageEntryCount = 0;
-    if (letterPages) {
-      outputName_ = kFirstPageName;
-      if (auto end = openLetterPage()) return end;
-    } else {
-      if (!createFile(state_, state_.outputFile, kLargeFileName)) {
-        return reportFileFailure(ctx_, FileAction::kCreate, state_.outputFile.name,
-                                 state_.lastError);
-      }
-      outputName_ = state_.outputFile.name;
-      ctx_.screen.printLine(kLargeFileHeading);
-      ctx_.screen.printLine("");
-    }
-    for (;;) {
-      SortedLines::Result result = lines_.readLine();
-      if (result == SortedLines::Result::kReadError) {
-        return reportFileFailure(ctx_, FileAction::kRead, state_.inputFile.name, state_.lastError);
-      }
-      if (result == SortedLines::Result::kEnd) break;
-      ++state_.pageEntryCount;
-      if (letterPages) {
-        std::uint8_t key = keyCharacter(lines_.head(), state_.keyColumn);
-        if (auto end = changeLetter(key)) return end;
-        splitColumn(state_, key, sink_);
-      }
-      writePageEntry(state_, settings_, lines_, out_, sink_);
-      if (out_.failed()) return writeFailure();
-    }
-    closeFile(state_, state_.inputFile);
-    if (letterPages) {
-      if (auto end = finishLetterPage()) return end;
-      std::string failedName;
-      if (!putInPlace(state_, finished_, failedName)) {
-        return reportFileFailure(ctx_, FileAction::kCreate, failedName, state_.lastError);
-      }
-      ctx_.screen.printLine("");
-      ctx_.screen.printLine("");
-      ctx_.screen.printLine(kLetterPagesDone);
-    } else {
-      out_.writeOut();
-      if (!closeIntoPlace(state_, state_.outputFile, EarlierFile::kHeld)) return writeFailure();
-      ctx_.screen.printLine(kLargeFileDone);
-    }
-    return std::nullopt;
-  }
-
-  char pageLetter() const { return outputName_[0]; }
-
-  PhaseResult writeFailure() {
-    return reportFileFailure(ctx_, FileAction::kWrite, outputName_, state_.outputFile.writeError);
-  }
-
-  // Opens the next page when the key character is a later letter than the
-  // page's; anything below B or above Z stays on the page that is open.
-  PhaseResult changeLetter(std::uint8_t key) {
-    key = upperAscii(key);
-    if (key <= static_cast<std::uint8_t>(pageLetter()) || key > 'Z') return std::nullopt;
-    if (auto end = finishLetterPage()) return end;
-    state_.pageEntryCount = 0;
-    outputName_[0] = static_cast<char>(key);
-    return openLetterPage();
-  }
-
-  // The letter bars link the lower-case name.
-  std::string secondName() const {
-    std::string name = outputName_;
-    name[0] = lowerAscii(name[0]);
-    return name;
-  }
-
-  // The page is complete: closed, and kept for putting in place with the others.
-  PhaseResult finishLetterPage() {
-    closeLetterPage();
-    out_.writeOut();
-    startWriteOut(state_, state_.outputFile);
-    closeFile(state_, state_.outputFile);
-    if (state_.outputFile.writeError != 0) return writeFailure();
-    finished_.push_back(finishedFile(state_.outputFile, secondName()));
-    return std::nullopt;
-  }
-
-  PhaseResult openLetterPage() {
-    if (!createExactFile(state_, state_.outputFile, outputName_)) {
-      return reportFileFailure(ctx_, FileAction::kCreate, outputName_, state_.lastError);
-    }
-    // A name that cannot take the page stops the run now rather than after
-    // every page is written.
-    if (int refusal = refusesFile(secondName())) {
-      return reportFileFailure(ctx_, FileAction::kCreate, secondName(), refusal);
-    }
-    ctx_.screen.putChar(static_cast<std::uint8_t>(pageLetter()));
-    ctx_.screen.present();
-    writePageOpening(settings_, state_.letterTally, pageLetter(), sink_);
-    return std::nullopt;
-  }
-
-  void closeLetterPage() {
-    writePageClosing(settings_, state_.letterTally, pageLetter(), state_.pageEntryCount, sink_);
-  }
-
-  RunContext& ctx_;
-  RunState& state_;
-  const Settings& settings_;
-  SortedLines& lines_;
-  OutputBlock out_;
-  BlockSink sink_;
-  std::string outputName_ = kLargeFileName;
-  std::vector<FinishedFile> finished_;
+  const RunContext& ctx_;
+  const PagePlan& plan_;
+  RunState own_;
+  FileSlot sorted_;  // the sorted file's descriptor, read at offsets
+  SortedLines lines_;
 };
+
+std::string pageName(char letter) {
+  return letter + std::string(kFirstPageName).substr(1);
+}
+
+void showLetter(RunContext& ctx, char letter) {
+  ctx.screen.putChar(static_cast<std::uint8_t>(letter));
+  ctx.screen.present();
+}
+
+PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
+  RunState& state = ctx.state;
+  const std::vector<PlannedPage>& pages = plan.pages;
+  std::vector<FileSlot> slots(pages.size());
+  // Pages begun and not put in place are removed: a stopped run leaves the
+  // earlier pages as they were.
+  auto stop = [&](const Failure& failed) {
+    RunOutcome end = reportFileFailure(ctx, failed.action, failed.name, failed.error);
+    for (FileSlot& slot : slots) discardFile(state, slot);
+    return end;
+  };
+  // The files are made here, in page order, as far as the first that cannot
+  // be (a name that cannot take the page stops the run before any page is in
+  // place); the threads only write into them.
+  std::vector<Failure> failures(pages.size());
+  std::size_t made = 0;
+  for (; made < pages.size(); ++made) {
+    std::string name = pageName(pages[made].letter);
+    std::string second = pageName(lowerAscii(pages[made].letter));
+    failures[made] = createExactFile(state, slots[made], name)
+                         ? Failure{FileAction::kCreate, second, refusesFile(second)}
+                         : Failure{FileAction::kCreate, name, state.lastError};
+    if (failures[made].error != 0) break;
+  }
+  // On one thread each letter shows as its page opens; on several, in page
+  // order once all are written, the largest pages taken first. The failure
+  // reported is the first in page order: the one that writing the pages one
+  // after the other meets.
+  const auto threads = static_cast<unsigned>(std::min(plan.ranges.size(), made));
+  std::vector<std::size_t> order(made);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto size = [&](std::size_t page) { return pages[page].end - pages[page].begin; };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](auto a, auto b) { return threads > 1 && size(a) > size(b); });
+  std::atomic<std::size_t> next{0};
+  runJobs(std::max(threads, 1U), [&](unsigned) {
+    PageThread writer(ctx, plan);
+    for (std::size_t i = next++; i < made; i = next++) {
+      const PlannedPage& page = pages[order[i]];
+      if (threads < 2) showLetter(ctx, page.letter);
+      Failure& failed = failures[order[i]];
+      failed = writer.write({page.begin, page.end}, slots[order[i]], 0, &page);
+      if (threads < 2 && failed.error != 0) return;
+    }
+  });
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    if (threads > 1 && page < made) showLetter(ctx, pages[page].letter);
+    if (failures[page].error != 0) return stop(failures[page]);
+  }
+  closeFile(state, state.inputFile);
+  std::vector<FinishedFile> finished;
+  // Each page also under its lower-case name, which the letter bars link.
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    finished.push_back(finishedFile(slots[page], pageName(lowerAscii(pages[page].letter))));
+  }
+  std::string failedName;
+  if (!putInPlace(state, finished, failedName)) {
+    return reportFileFailure(ctx, FileAction::kCreate, failedName, state.lastError);
+  }
+  for (std::string_view line : {std::string_view{}, std::string_view{}, kLetterPagesDone}) {
+    ctx.screen.printLine(line);
+  }
+  return std::nullopt;
+}
+
+PhaseResult writeLargeFile(RunContext& ctx, const PagePlan& plan) {
+  RunState& state = ctx.state;
+  FileSlot& file = state.outputFile;
+  if (!createFile(state, file, kLargeFileName)) {
+    return reportFileFailure(ctx, FileAction::kCreate, file.name, state.lastError);
+  }
+  ctx.screen.printLine(kLargeFileHeading);
+  ctx.screen.printLine("");
+  std::vector<Failure> failures(plan.ranges.size());
+  runJobs(static_cast<unsigned>(failures.size()), [&](unsigned range) {
+    FileSlot shared;  // the same open file, with a failure of this thread's own
+    shared.fd = file.fd;
+    shared.name = file.name;
+    shared.writeOutAsWritten = file.writeOutAsWritten;
+    failures[range] =
+        PageThread(ctx, plan).write(plan.ranges[range], shared, plan.offsets[range], nullptr);
+  });
+  for (const Failure& failed : failures) {
+    if (failed.error == 0) continue;
+    RunOutcome end = reportFileFailure(ctx, failed.action, failed.name, failed.error);
+    discardFile(state, file);
+    return end;
+  }
+  closeFile(state, state.inputFile);
+  if (!closeIntoPlace(state, file, EarlierFile::kHeld)) {
+    return reportFileFailure(ctx, FileAction::kWrite, file.name, file.writeError);
+  }
+  ctx.screen.printLine(kLargeFileDone);
+  return std::nullopt;
+}
 }  // namespace
 
-PhaseResult writePages(RunContext& ctx, SortedLines& lines) {
-  return PageWriter(ctx, lines).run();
+PhaseResult writePages(RunContext& ctx, const PagePlan& plan) {
+  return ctx.settings.letterPages() ? writeLetterPages(ctx, plan) : writeLargeFile(ctx, plan);
 }

@@ -6,31 +6,30 @@
 #include "core/byte_text.h"
 #include "core/file_slots.h"
 
-SortedLines::SortedLines(RunState& state)
+SortedLines::SortedLines(RunState& state, FileSlot& file)
     : state_(state),
+      file_(file),
       block_(kBlockSize + kMarkSlack),
       ends_(markWords(kBlockSize)),
       piece_(kPieceSize) {}
 
 void SortedLines::startRange(std::uint64_t begin, std::uint64_t end) {
-  rangeBegin_ = begin;
+  position_ = begin;
   dataEnd_ = end;
-  state_.bytesRead = 0;
   begin_ = end_ = 0;
   head_ = {};
   inLongLine_ = false;
 }
 
 std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
-  const std::uint64_t at = rangeBegin_ + state_.bytesRead;
-  std::uint64_t left = dataEnd_ - std::min(dataEnd_, at);
+  std::uint64_t left = dataEnd_ - std::min(dataEnd_, position_);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), left));
   if (want == 0) {
     state_.lastError = 0;
     return 0;
   }
-  std::size_t got = readBytesAt(state_, state_.inputFile, at, into.first(want));
-  state_.bytesRead += got;
+  std::size_t got = readBytesAt(state_, file_, position_, into.first(want));
+  position_ += got;
   return got;
 }
 
@@ -41,13 +40,15 @@ void SortedLines::markFrom(std::size_t from) {
 }
 
 SortedLines::Result SortedLines::readLine() {
-  if (inLongLine_ && !skipRestOfLongLine()) {
-    return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
+  // The rest of a long line that was not read.
+  for (bool last = !inLongLine_; !last;) {
+    if (nextPiece(last).empty()) return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
     std::size_t lf = nextMark(ends_.data(), begin_, end_);
     if (lf < end_) {
       head_ = std::span(block_.data() + begin_, lf + 1 - begin_);
+      lineStart_ = position_ - end_ + begin_;
       begin_ = lf + 1;
       return Result::kLine;
     }
@@ -58,6 +59,7 @@ SortedLines::Result SortedLines::readLine() {
     std::fill_n(ends_.begin(), markWords(end_), MarkWord{0});
     if (end_ == kBlockSize) {
       head_ = std::span(block_.data(), end_);
+      lineStart_ = position_ - end_;
       begin_ = end_ = 0;
       inLongLine_ = true;
       return Result::kLine;
@@ -94,12 +96,4 @@ std::span<const std::uint8_t> SortedLines::nextPiece(bool& last) {
   inLongLine_ = false;
   last = true;
   return std::span(piece_.data(), stop);
-}
-
-bool SortedLines::skipRestOfLongLine() {
-  bool last = false;
-  while (!last) {
-    if (nextPiece(last).empty()) return false;
-  }
-  return true;
 }

@@ -1,13 +1,13 @@
 #include "index/sorted_reader.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/byte_text.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
-#include "core/letters.h"
-#include "index/sorted_check.h"
+#include "core/stop_line.h"
 
 namespace {
 // Position after the last LF within the first size bytes, read from the end.
@@ -48,31 +48,43 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
     return reportFileFailure(ctx, FileAction::kOpen, kSortedFileName, state.lastError);
   }
   std::vector<std::uint8_t> scratch(SortedLines::kPieceSize);
-  std::optional<std::uint64_t> dataEnd =
-      findDataEnd(state, state.inputFile, state.fileSize, scratch);
+  std::optional<std::uint64_t> dataEnd = findDataEnd(state, state.inputFile, *size, scratch);
   if (!dataEnd)
     return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
-  lines.start(*dataEnd);
+  lines.startRange(0, *dataEnd);
   return std::nullopt;
 }
 
-PhaseResult surveySortedFile(RunContext& ctx, SortedLines& lines) {
-  RunState& state = ctx.state;
-  const bool tally = ctx.settings.letterPages();
-  LetterOrder order;
-  for (std::uint64_t lineNumber = 1;; ++lineNumber) {
-    SortedLines::Result result = lines.readLine();
-    if (result == SortedLines::Result::kReadError) {
-      return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
-    }
-    if (result == SortedLines::Result::kEnd) break;
-    std::uint8_t key = keyCharacter(lines.head(), state.keyColumn);
-    if (!order.follows(key)) {
-      return reportSortedFault(ctx, SortedFault::kOutOfOrder, lineNumber);
-    }
-    if (tally) ++state.letterTally[tallyLetter(key)];
+std::optional<SortedFault> faultBeforeReading(const RunState& state,
+                                              std::optional<FileTime> sortedChanged,
+                                              std::uint64_t dataEnd) {
+  if (state.workFileCompleted && sortedChanged && *sortedChanged < *state.workFileCompleted) {
+    return SortedFault::kStale;
   }
-  rewindFile(state, state.inputFile);
-  lines.start(lines.dataEnd());
+  if (dataEnd < state.fileSize) return SortedFault::kUnfinished;
+  if (dataEnd == 0 && state.workLinesWritten > 0) return SortedFault::kNoLines;
+  return std::nullopt;
+}
+
+RunOutcome reportSortedFault(RunContext& ctx, SortedFault fault, std::uint64_t lineNumber) {
+  using namespace sorted_check;
+  std::string line = ctx.state.inputFile.name;
+  if (fault == SortedFault::kOutOfOrder) {
+    line.append(kOutOfOrder).append(std::to_string(lineNumber)).append(kOutOfOrderHint);
+  } else {
+    line += fault == SortedFault::kStale        ? kStale
+            : fault == SortedFault::kUnfinished ? kUnfinished
+                                                : kNoLines;
+  }
+  printStopLine(ctx.screen, line);
+  return RunOutcome::kSortedFileRejected;
+}
+
+PhaseResult checkSortedFile(RunContext& ctx, const SortedLines& lines) {
+  std::optional<FileStamp> stamp = stampOf(ctx.state.inputFile);
+  std::optional<FileTime> changed = stamp ? std::optional(stamp->modified) : std::nullopt;
+  if (auto fault = faultBeforeReading(ctx.state, changed, lines.dataEnd())) {
+    return reportSortedFault(ctx, *fault);
+  }
   return std::nullopt;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/byte_text.h"
-#include "support/string_sink.h"
 
 namespace {
 struct EntryCase {
@@ -18,11 +17,15 @@ struct EntryCase {
 
 class WriteEntry : public ::testing::TestWithParam<EntryCase> {};
 
+// What goes onto the page of a line held whole: bytes [0, html) and [from, end).
+std::string entryOf(const std::string& line, int keyColumn, bool dropLineEnd) {
+  EntryParts parts = entryParts(asBytes(line), keyColumn, dropLineEnd);
+  return line.substr(0, parts.html) + line.substr(parts.from, parts.end - parts.from);
+}
+
 TEST_P(WriteEntry, TakesOutTheAlignmentSpaces) {
   const EntryCase& c = GetParam();
-  StringSink sink;
-  writeEntryLine(asBytes(c.line), c.keyColumn, c.dropLineEnd, sink);
-  EXPECT_EQ(sink.text, c.written);
+  EXPECT_EQ(entryOf(c.line, c.keyColumn, c.dropLineEnd), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

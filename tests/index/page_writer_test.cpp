@@ -1,4 +1,4 @@
-#include "index/page_writer.h"
+#include "index/pages.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -320,6 +320,22 @@ TEST_F(PageWriter, VeryLongLinesAreWrittenWhole) {
   compressed.compress = 2;
   write(sorted, 5, compressed);
   EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "<b> B" + text);
+}
+
+// A long line comes as its head and then in pieces: the CR of its line end
+// can end one piece and its LF begin the next, and a CR of its text can end
+// a piece as well.
+TEST_F(PageWriter, LongLineEndAcrossPiecesIsLeftOffWhole) {
+  constexpr std::size_t kToFirstPieceEnd = SortedLines::kBlockSize + SortedLines::kPieceSize - 1;
+  const std::string a(kToFirstPieceEnd - 6, 'a');
+  const std::string b(kToFirstPieceEnd - 6, 'b');
+  const std::string sorted = "<b>  A" + a + "\r\n" + "<b>  B" + b + "\rx\r\n";
+  write(sorted, 5, Settings{});
+  EXPECT_TRUE(readFile("quorvel.htm") == "<b> A" + a + "\r\n<b> B" + b + "\rx\r\n");
+  Settings compressed;
+  compressed.compress = 2;
+  write(sorted, 5, compressed);
+  EXPECT_TRUE(readFile("quorvel.htm") == "<b> A" + a + "<b> B" + b + "\rx");
 }
 
 TEST_F(PageWriter, LinksAtThePageNamesAreReplacedAndWhatTheyReachStays) {

@@ -13,7 +13,6 @@
 #include "index/sorted_reader.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
-#include "support/string_sink.h"
 
 namespace {
 class SortedBlocks : public InTempDir {};
@@ -60,9 +59,10 @@ TEST(EntryLines, AnyRunOfAlignmentSpacesIsTakenOut) {
       for (bool drop : {false, true}) {
         std::string line = html + std::string(spaces, ' ') + "Text</a>\r\n";
         int keyColumn = static_cast<int>(html.size()) + spaces;
-        StringSink sink;
-        writeEntryLine(asBytes(line), keyColumn, drop, sink);
-        EXPECT_EQ(sink.text, entryByRule(line, keyColumn, drop))
+        EntryParts parts = entryParts(asBytes(line), keyColumn, drop);
+        std::string entry =
+            line.substr(0, parts.html) + line.substr(parts.from, parts.end - parts.from);
+        EXPECT_EQ(entry, entryByRule(line, keyColumn, drop))
             << "html " << html.size() << ", spaces " << spaces << ", drop " << drop;
       }
     }

@@ -1,4 +1,4 @@
-#include "index/sorted_check.h"
+#include "index/sorted_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file_slots.h"
+#include "index/pages.h"
 #include "support/in_temp_dir.h"
 #include "support/run_harness.h"
 #include "support/scripted_console.h"
@@ -109,11 +110,12 @@ LetterTally countOf(const std::string& content, std::int16_t keyColumn,
   run.ctx.settings.fileType = fileType;
   SortedLines lines(run.ctx.state);
   EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
-  EXPECT_FALSE(surveySortedFile(run.ctx, lines).has_value());
-  // The file is ready again from its first line.
+  PagePlan plan;
+  EXPECT_FALSE(planPages(run.ctx, lines.dataEnd(), plan).has_value());
+  // The file is still ready from its first line.
   EXPECT_EQ(lines.readLine(), content.find('\n') == std::string::npos ? SortedLines::Result::kEnd
                                                                       : SortedLines::Result::kLine);
-  return run.ctx.state.letterTally;
+  return plan.tally;
 }
 
 TEST_F(SortedReader, CountsTheWorkedExample) {

@@ -15,7 +15,7 @@ bash "$CHECK" "$SRC" >/dev/null || { echo "FAIL: the tree itself breaks the laye
 
 # file in src/ | include added to it
 cases=(
-  "index/column_split.cpp|workfile/work_file.h"
+  "index/page_plan.cpp|workfile/work_file.h"
   "workfile/data_scan.cpp|index/sorted_lines.h"
   "options/option_screen.cpp|workfile/data_format.h"
   "core/file_slots.cpp|options/settings_file.h"

@@ -1,0 +1,142 @@
+#include "index/pages.h"
+
+#include "core/file_failure.h"
+#include "core/parallelism.h"
+#include "index/entry_writer.h"
+#include "index/sorted_lines.h"
+#include "index/sorted_reader.h"
+
+namespace {
+// The sorted file's lines are rarely longer than two data lines; a cut looks
+// this far for a line end.
+constexpr std::size_t kCutLookAhead = std::size_t{64} * 1024;
+
+// The first line of a key letter (upper case): where it stands in the file,
+// and its number from 0 in its range (once put together, in the file).
+struct LetterStart {
+  char letter;
+  std::uint64_t offset;
+  std::uint64_t line;
+};
+
+// What one range holds, as far as the plan needs it.
+struct RangeSurvey {
+  std::uint64_t lines = 0;  // read before its end or the fault
+  LetterTally tally{};
+  std::vector<LetterStart> starts;  // in letter order
+  std::uint64_t largeFileBytes = 0;
+  bool sizeUnknown = false;  // of its entries, a line being too long to come whole
+  bool outOfOrder = false;   // at line `lines` + 1
+  int readError = 0;
+};
+
+// largeFileBytes is counted when asked.
+RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
+  RangeSurvey survey;
+  RunState own;  // for the file services' lastError
+  SortedLines lines(own, ctx.state.inputFile);
+  lines.startRange(range.begin, range.end);
+  const int keyColumn = ctx.state.keyColumn;
+  LetterOrder order;
+  for (;; ++survey.lines) {
+    SortedLines::Result result = lines.readLine();
+    if (result == SortedLines::Result::kEnd) break;
+    if (result == SortedLines::Result::kReadError) {
+      survey.readError = own.lastError;
+      break;
+    }
+    std::uint8_t key = keyCharacter(lines.head(), keyColumn);
+    if (!order.follows(key)) {
+      survey.outOfOrder = true;
+      break;
+    }
+    ++survey.tally[tallyLetter(key)];
+    auto letter = static_cast<char>(upperAscii(key));
+    if (letter >= 'A' && letter <= 'Z' &&
+        (survey.starts.empty() || letter > survey.starts.back().letter)) {
+      survey.starts.push_back({letter, lines.lineStart(), survey.lines});
+    }
+    if (countBytes) {
+      EntryParts parts = entryParts(lines.head(), keyColumn, ctx.settings.compress == 2);
+      survey.largeFileBytes += parts.html + (parts.end - parts.from);
+      survey.sizeUnknown = survey.sizeUnknown || !lines.whole();
+    }
+  }
+  return survey;
+}
+
+// Whether the ranges read apart make the plan one pass would: each read to
+// its end in order, no range's letters below those before it, and in the
+// large file every range's size known.
+bool oneOrder(const std::vector<RangeSurvey>& surveys) {
+  char highest = 'A';
+  for (const RangeSurvey& survey : surveys) {
+    if (survey.outOfOrder || survey.readError != 0 || survey.sizeUnknown) return false;
+    if (survey.starts.empty()) continue;
+    if (survey.starts.front().letter < highest) return false;
+    highest = survey.starts.back().letter;
+  }
+  return true;
+}
+
+// The pages in the order they open: A, then every letter whose first line
+// comes, each running to where the next begins.
+std::vector<PlannedPage> pagesOf(const std::vector<RangeSurvey>& surveys, std::uint64_t dataEnd) {
+  std::vector<LetterStart> starts{{'A', 0, 0}};
+  std::uint64_t lines = 0;
+  for (const RangeSurvey& survey : surveys) {
+    for (const LetterStart& start : survey.starts) {
+      if (start.letter > starts.back().letter) {
+        starts.push_back({start.letter, start.offset, lines + start.line});
+      }
+    }
+    lines += survey.lines;
+  }
+  starts.push_back({'\0', dataEnd, lines});  // where the last page ends
+  std::vector<PlannedPage> pages;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    auto entries = static_cast<std::uint32_t>(starts[i + 1].line - starts[i].line);
+    std::uint32_t firstCount = i == 0 ? 1 : 0;
+    std::uint32_t closedByEnd = i + 2 == starts.size() ? 1 : 0;
+    pages.push_back({starts[i].letter, starts[i].offset, starts[i + 1].offset, firstCount,
+                     firstCount + entries - closedByEnd});
+  }
+  return pages;
+}
+}  // namespace
+
+PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
+  RunState& state = ctx.state;
+  const unsigned threads = threadsFor(state.parallelism, dataEnd);
+  std::vector<LineRange> ranges{{0, dataEnd}};
+  if (threads > 1) ranges = lineRanges(state, state.inputFile, dataEnd, threads, kCutLookAhead);
+  std::vector<RangeSurvey> surveys;
+  auto surveyAll = [&] {
+    const bool countBytes = !ctx.settings.letterPages() && ranges.size() > 1;
+    surveys.assign(ranges.size(), {});
+    runJobs(static_cast<unsigned>(ranges.size()),
+            [&](unsigned i) { surveys[i] = surveyRange(ctx, ranges[i], countBytes); });
+  };
+  surveyAll();
+  // Whatever the ranges cannot settle, one pass over the file does, and
+  // reports as it alone would.
+  if (ranges.size() > 1 && !oneOrder(surveys)) {
+    ranges = {{0, dataEnd}};
+    surveyAll();
+  }
+  const RangeSurvey& whole = surveys.front();
+  if (whole.readError != 0) {
+    return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, whole.readError);
+  }
+  if (whole.outOfOrder) return reportSortedFault(ctx, SortedFault::kOutOfOrder, whole.lines + 1);
+  plan.ranges = ranges;
+  std::uint64_t offset = 0;
+  const bool letterPages = ctx.settings.letterPages();
+  for (const RangeSurvey& survey : surveys) {
+    plan.offsets.push_back(offset);
+    offset += survey.largeFileBytes;
+    for (std::size_t i = 0; i < kLetters && letterPages; ++i) plan.tally[i] += survey.tally[i];
+  }
+  if (letterPages) plan.pages = pagesOf(surveys, dataEnd);
+  return std::nullopt;
+}

@@ -1,0 +1,63 @@
+// The pages, planned in one pass over the sorted file (page_plan.cpp) and
+// written from the plan (page_writer.cpp): the letter tally, each letter page
+// with its lines and entry counts, and the ranges the file is read in, one a
+// thread, with where each range's entries go in the large file. One thread is
+// a plan with one range.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/letters.h"
+#include "core/line_ranges.h"
+#include "core/run_context.h"
+#include "core/run_outcome.h"
+
+inline constexpr const char* kLargeFileName = "quorvel.htm";
+
+namespace page_writer {
+// The first letter page; the others take their letter's name in its place.
+inline constexpr const char* kFirstPageName = "A.htm";
+inline constexpr std::string_view kLargeFileHeading = "QUORVEL.HTM";
+// After two empty lines.
+inline constexpr std::string_view kLetterPagesDone = "All index HTML files created. Thank you.";
+inline constexpr std::string_view kLargeFileDone = "QUORVEL.HTM created....Thank you.";
+}  // namespace page_writer
+
+// A letter page: its lines, and its entry count where the column split and
+// the bottom bar read it. The count goes up as each line is read, and back to
+// 0 once a letter change has counted the line that opens a page: A.htm counts
+// its first entry 1, a later page 0, and a page closed by the next page's
+// first line has counted that line too.
+struct PlannedPage {
+  char letter = 'A';
+  std::uint64_t begin = 0;  // [begin, end) of the sorted file
+  std::uint64_t end = 0;
+  std::uint32_t firstCount = 0;    // at its first entry; one more at each later one
+  std::uint32_t closingCount = 0;  // when it closes
+};
+
+// The column break goes in front of the entry whose page count has reached
+// half of its own letter's count (not the page letter's).
+constexpr bool breaksColumn(const LetterTally& tally, std::uint8_t key, std::uint32_t count) {
+  return count == tally[tallyLetter(key)] / 2;
+}
+
+struct PagePlan {
+  LetterTally tally{};                 // letter-page mode
+  std::vector<PlannedPage> pages;      // letter-page mode, in the order they open
+  std::vector<LineRange> ranges;       // the sorted file in file order, a range for each thread
+  std::vector<std::uint64_t> offsets;  // large-file mode: where each range's entries begin
+};
+
+// Reads the sorted file's lines up to dataEnd once, range by range on threads
+// when it is worth it. A key letter out of order or a failed read stops the
+// run, reported where one pass over the whole file meets it first.
+PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan);
+
+// Writes the letter pages A.htm onward, each a file of its own, or the one
+// large file quorvel.htm, its ranges side by side at their offsets, and puts
+// them in place; or stops at the first failure that writing them one after
+// the other meets, with its screen. Closes both files.
+PhaseResult writePages(RunContext& ctx, const PagePlan& plan);
