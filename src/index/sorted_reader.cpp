@@ -40,7 +40,7 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
   RunState& state = ctx.state;
   std::optional<std::uint64_t> size = findFileSize(state, kSortedFileName);
   if (!size) {
-    ctx.screen.printLine(kSortedFileMissing);
+    printStopMessage(ctx.screen, StopPlacement::kInPlace, {kSortedFileMissing});
     return RunOutcome::kSortedFileMissing;
   }
   state.fileSize = *size;
