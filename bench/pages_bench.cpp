@@ -16,7 +16,7 @@ void writeAll(benchmark::State& state, std::uint16_t fileType) {
   writeFile("wrk.wrk", sorted);
   for (auto _ : state) {
     SilentRun run;
-    run.ctx.settings.fileType = fileType;
+    run.ctx.settings.fileType = static_cast<FileType>(fileType);
     run.ctx.state.keyColumn = kKeyColumn;
     if (runFinalPhase(run.ctx)) state.SkipWithError("page writing failed");
   }

@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
       pagesRun = std::make_unique<SilentRun>();
       RunContext& ctx = pagesRun->ctx;
       ctx.state.parallelism = parallelism;
-      ctx.settings.fileType = fileType;
+      ctx.settings.fileType = static_cast<FileType>(fileType);
       ctx.state.keyColumn = keyColumn;
       return !runFinalPhase(ctx);
     };

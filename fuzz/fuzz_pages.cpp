@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end == RunOutcome::kSortedFileRejected) return 0;
   if (end) std::abort();
   // Every complete line reaches the output: its LF, or with compress 2 none.
-  if (!settings.letterPages() && settings.compress != 2) {
+  if (!settings.letterPages() && !settings.dropsLineEnds()) {
     std::string out = readFile("quorvel.htm");
     if (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) !=
         countLines(data + 12, size - 12)) {

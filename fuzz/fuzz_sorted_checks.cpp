@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SilentRun run;
   RunState& state = run.ctx.state;
-  run.ctx.settings.fileType = letterPages ? 1 : 0;
+  run.ctx.settings.fileType = letterPages ? FileType::kLetterPages : FileType::kLargeFile;
   state.keyColumn = static_cast<std::int16_t>(keyColumn);
   state.workLinesWritten = entriesWritten ? 1 : 0;
   bool stale = false;

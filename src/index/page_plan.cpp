@@ -57,7 +57,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
       survey.starts.push_back({letter, lines.lineStart(), survey.lines});
     }
     if (countBytes) {
-      EntryParts parts = entryParts(lines.head(), keyColumn, ctx.settings.compress == 2);
+      EntryParts parts = entryParts(lines.head(), keyColumn, ctx.settings.dropsLineEnds());
       survey.largeFileBytes += parts.html + (parts.end - parts.from);
       survey.sizeUnknown = survey.sizeUnknown || !lines.whole();
     }

@@ -58,7 +58,7 @@ class PageThread {
     if (page != nullptr) {
       std::string header(fragments::kPageHeader);
       header[fragments::kPageHeaderLetter] = page->letter;
-      if (ctx_.settings.compress == 2) header.resize(fragments::kPageHeaderCompressed);
+      if (ctx_.settings.dropsLineEnds()) header.resize(fragments::kPageHeaderCompressed);
       out.append(header);
       out.append(fragments::kBarOpen);
       LetterBar(ctx_.settings, plan_.tally, page->letter, sink);
@@ -76,7 +76,7 @@ class PageThread {
           breaksColumn(plan_.tally, keyCharacter(lines_.head(), ctx_.state.keyColumn), count)) {
         out.append(fragments::kColumnBreak);
       }
-      writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.compress == 2, out);
+      writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.dropsLineEnds(), out);
       if (out.failed()) return {FileAction::kWrite, file.name, out.writeError()};
     }
     if (page != nullptr) {

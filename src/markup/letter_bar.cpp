@@ -71,8 +71,8 @@ void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& 
 }  // namespace
 
 void LetterBar(const Settings& settings, const LetterTally& tally, char pageLetter, ByteSink& out) {
-  if (settings.fileType == 0) return;
-  const bool full = settings.barMode == 1;
+  if (settings.fileType == FileType::kLargeFile) return;
+  const bool full = settings.fullBar();
   for (std::size_t i = 0; i < kLetters; ++i) {
     if (full || tally[i] > 0) barEntry(settings, static_cast<char>('A' + i), pageLetter, out);
   }

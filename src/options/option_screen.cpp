@@ -82,12 +82,12 @@ class OptionScreen {
 
   void drawCompress() {
     screen_.setPrintPosition(kOptionRowIndex, kCompressColumn);
-    screen_.printLine(settings_.compress == 2 ? kCompressYes : kCompressNo);
+    screen_.printLine(settings_.dropsLineEnds() ? kCompressYes : kCompressNo);
   }
 
   void drawFileType() {
     screen_.setPrintPosition(kOptionRowIndex, kFileTypeColumn);
-    if (settings_.fileType == 1) {
+    if (settings_.letterPages()) {
       screen_.printLine(kLetterPages);
       drawBarMode();
     } else {
@@ -98,9 +98,9 @@ class OptionScreen {
   }
 
   void drawBarMode() {
-    if (settings_.barMode > 1) return;
+    if (!isKnown(settings_.barMode)) return;
     screen_.setPrintPosition(kOptionRowIndex, kBarModeColumn);
-    screen_.printLine(settings_.barMode == 0 ? kBarAsIs : kBarFull);
+    screen_.printLine(settings_.fullBar() ? kBarFull : kBarAsIs);
   }
 
   void placeCursor() {
@@ -110,20 +110,22 @@ class OptionScreen {
   void handle(KeyCode key) {
     switch (key) {
       case keys::kF1:
-        if (settings_.compress == 0 || settings_.compress == 2) {
-          settings_.compress = settings_.compress == 0 ? 2 : 0;
+        if (isKnown(settings_.compress)) {
+          settings_.compress =
+              settings_.dropsLineEnds() ? Compress::kWhole : Compress::kLineEndsOff;
           drawCompress();
         }
         return;
       case keys::kF3:
-        if (settings_.fileType <= 1) {
-          settings_.fileType = settings_.fileType == 0 ? 1 : 0;
+        if (isKnown(settings_.fileType)) {
+          settings_.fileType =
+              settings_.letterPages() ? FileType::kLargeFile : FileType::kLetterPages;
           drawFileType();
         }
         return;
       case keys::kF5:
-        if (settings_.fileType == 1 && settings_.barMode <= 1) {
-          settings_.barMode = settings_.barMode == 0 ? 1 : 0;
+        if (settings_.letterPages() && isKnown(settings_.barMode)) {
+          settings_.barMode = settings_.fullBar() ? BarMode::kAsIs : BarMode::kFull;
           drawBarMode();
         }
         return;

@@ -23,10 +23,17 @@ std::array<std::uint8_t, 2> littleEndian(std::uint16_t value) {
 
 Settings decodeSettings(std::span<const std::uint8_t> bytes) {
   Settings settings;
-  std::uint16_t* words[kWordCount - 1] = {&settings.bottomSelector, &settings.compress,
-                                          &settings.fileType, &settings.barMode};
+  // The words as stored, the modes among them: the file's raw numbers are
+  // read and written here alone.
+  std::array<std::uint16_t, kWordCount - 1> words = {
+      settings.bottomSelector, static_cast<std::uint16_t>(settings.compress),
+      static_cast<std::uint16_t>(settings.fileType), static_cast<std::uint16_t>(settings.barMode)};
   std::size_t wholeWords = bytes.size() / 2;
-  for (std::size_t i = 0; i < kWordCount - 1 && i < wholeWords; ++i) *words[i] = wordAt(bytes, i);
+  for (std::size_t i = 0; i < words.size() && i < wholeWords; ++i) words[i] = wordAt(bytes, i);
+  settings.bottomSelector = words[0];
+  settings.compress = static_cast<Compress>(words[1]);
+  settings.fileType = static_cast<FileType>(words[2]);
+  settings.barMode = static_cast<BarMode>(words[3]);
   if (wholeWords < kWordCount) return settings;
   std::size_t stored = wordAt(bytes, kWordCount - 1);
   std::size_t length = std::min({stored, kLinkTargetPlaces, bytes.size() - kHeaderSize});
@@ -75,7 +82,9 @@ PhaseResult saveSettings(RunContext& ctx) {
   if (!createFile(state, state.outputFile, kSettingsFileName)) {
     return reportFileFailure(ctx, FileAction::kCreate, state.outputFile.name, state.lastError);
   }
-  for (std::uint16_t word : {s.bottomSelector, s.compress, s.fileType, s.barMode, s.targetLength}) {
+  for (std::uint16_t word : {s.bottomSelector, static_cast<std::uint16_t>(s.compress),
+                             static_cast<std::uint16_t>(s.fileType),
+                             static_cast<std::uint16_t>(s.barMode), s.targetLength}) {
     writeBytes(state, state.outputFile, littleEndian(word));
   }
   writeBytes(state, state.outputFile, std::span(s.linkTarget.data(), s.targetLength));

@@ -11,9 +11,13 @@ bool isLinkTarget(std::string_view text) {
 }
 
 Settings overridden(Settings settings, const SettingsOverrides& overrides) {
-  if (overrides.letterPages) settings.fileType = *overrides.letterPages ? 1 : 0;
-  if (overrides.fullBar) settings.barMode = *overrides.fullBar ? 1 : 0;
-  if (overrides.compress) settings.compress = *overrides.compress ? 2 : 0;
+  if (overrides.letterPages) {
+    settings.fileType = *overrides.letterPages ? FileType::kLetterPages : FileType::kLargeFile;
+  }
+  if (overrides.fullBar) settings.barMode = *overrides.fullBar ? BarMode::kFull : BarMode::kAsIs;
+  if (overrides.compress) {
+    settings.compress = *overrides.compress ? Compress::kLineEndsOff : Compress::kWhole;
+  }
   if (overrides.bottomSelector) settings.bottomSelector = *overrides.bottomSelector;
   if (overrides.target) {
     settings.linkTarget.fill(0);

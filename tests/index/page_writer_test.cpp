@@ -186,7 +186,7 @@ TEST_F(PageWriter, EveryPageIsAlsoUnderItsLowerCaseName) {
 
 TEST_F(PageWriter, LargeFileCompressedIsOneLineOfEntries) {
   Settings s;
-  s.compress = 2;
+  s.compress = Compress::kLineEndsOff;
   Pages p = write(fixture("letters.wrk"), 27, s);
   ASSERT_FALSE(p.end.has_value());
   EXPECT_EQ(readFile("quorvel.htm"), fixture("letters-large-compressed.htm"));
@@ -317,7 +317,7 @@ TEST_F(PageWriter, VeryLongLinesAreWrittenWhole) {
   write(sorted, 5, Settings{});
   EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "\r\n<b> B" + text + "\r\n");
   Settings compressed;
-  compressed.compress = 2;
+  compressed.compress = Compress::kLineEndsOff;
   write(sorted, 5, compressed);
   EXPECT_EQ(readFile("quorvel.htm"), "<b> A" + text + "<b> B" + text);
 }
@@ -333,7 +333,7 @@ TEST_F(PageWriter, LongLineEndAcrossPiecesIsLeftOffWhole) {
   write(sorted, 5, Settings{});
   EXPECT_TRUE(readFile("quorvel.htm") == "<b> A" + a + "\r\n<b> B" + b + "\rx\r\n");
   Settings compressed;
-  compressed.compress = 2;
+  compressed.compress = Compress::kLineEndsOff;
   write(sorted, 5, compressed);
   EXPECT_TRUE(readFile("quorvel.htm") == "<b> A" + a + "<b> B" + b + "\rx");
 }

@@ -72,7 +72,7 @@ class SortedFileChecks : public InTempDir, public ::testing::WithParamInterface<
     writeFile(c.fileName, c.content);
     setModifiedTime(c.fileName, offsetBy(c.changedAfterWorkFile));
     TestRun run;
-    run.ctx.settings.fileType = fileType;
+    run.ctx.settings.fileType = static_cast<FileType>(fileType);
     run.ctx.state.keyColumn = kKeyColumn;
     run.ctx.state.workLinesWritten = c.entriesWritten;
     run.ctx.state.workFileCompleted = kWorkFileDone;

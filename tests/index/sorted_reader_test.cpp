@@ -107,7 +107,7 @@ LetterTally countOf(const std::string& content, std::int16_t keyColumn,
   writeFile("wrk.wrk", content);
   TestRun run;
   run.ctx.state.keyColumn = keyColumn;
-  run.ctx.settings.fileType = fileType;
+  run.ctx.settings.fileType = static_cast<FileType>(fileType);
   SortedLines lines(run.ctx.state);
   EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
   PagePlan plan;

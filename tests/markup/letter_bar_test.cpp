@@ -88,7 +88,7 @@ TEST(LetterBar, TargetCharactersThatWouldBreakThePageAreEscaped) {
 TEST(LetterBar, WhatIsLeftOut) {
   EXPECT_EQ(bar(barSettings(0, ""), LetterTally{}, 'A'), "");
   Settings largeFile = barSettings(1, "main");
-  largeFile.fileType = 0;
+  largeFile.fileType = FileType::kLargeFile;
   EXPECT_EQ(bar(largeFile, tallyOf("ABC"), 'A'), "");
   // The page's own letter without entries gets no mark in the as-is bar.
   EXPECT_EQ(bar(barSettings(0, ""), tallyOf("C"), 'A'), "<a href=\"c.htm\">C</a>/");

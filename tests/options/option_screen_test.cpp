@@ -59,9 +59,9 @@ TEST(OptionScreen, InitialDrawingWithDefaults) {
 TEST(OptionScreen, StoredValuesAreShownInTheirFields) {
   Settings s = withTarget("main");
   s.bottomSelector = 25;
-  s.compress = 2;
-  s.fileType = 1;
-  s.barMode = 1;
+  s.compress = Compress::kLineEndsOff;
+  s.fileType = FileType::kLetterPages;
+  s.barMode = BarMode::kFull;
   Outcome o = runScreen({keys::kEscape}, s);
   EXPECT_EQ(o.rows[7], "Bottom Selector: 25 (F8/F9).    Escape = QUIT (No action taken).");
   EXPECT_EQ(o.rows[8], "Link TARGET : mainQUIT requested.... No action taken.nt page).");
@@ -104,8 +104,8 @@ Settings selector(std::uint16_t value) {
 
 Settings letters(std::uint16_t barMode) {
   Settings s;
-  s.fileType = 1;
-  s.barMode = barMode;
+  s.fileType = FileType::kLetterPages;
+  s.barMode = static_cast<BarMode>(barMode);
   return s;
 }
 
@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    " [F1]Compress=Yes  [F3]File Type=Large File    "
                                                    "             [F10]Do it!",
                                                    {8, 14},
-                                                   [](Settings& s) { s.compress = 2; }},
+                                                   [](Settings& s) {
+                                                     s.compress = Compress::kLineEndsOff;
+                                                   }},
                                            KeyCase{"F1TwiceBringsBackNo",
                                                    {keys::kF1, keys::kF1},
                                                    {},
@@ -132,14 +134,16 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    " [F1]Compress=No   [F3]File Type=Large File    "
                                                    "             [F10]Do it!",
                                                    {8, 14},
-                                                   [](Settings& s) { s.fileType = 0; }},
+                                                   [](Settings& s) {
+                                                     s.fileType = FileType::kLargeFile;
+                                                   }},
                                            KeyCase{"F3TwiceAfterF5ShowsTheKeptBarMode",
                                                    {keys::kF5, keys::kF3, keys::kF3},
                                                    letters(0),
                                                    9,
                                                    kFullBarRow,
                                                    {8, 14},
-                                                   [](Settings& s) { s.barMode = 1; }},
+                                                   [](Settings& s) { s.barMode = BarMode::kFull; }},
                                            KeyCase{"F5DuringTheLargeFileDetourDoesNothing",
                                                    {keys::kF3, keys::kF5, keys::kF3},
                                                    letters(1),
@@ -154,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    " [F1]Compress=No   [F3]File Type=Alpha(a-z)  "
                                                    "[F5] as-is     [F10]Do it!",
                                                    {8, 14},
-                                                   [](Settings& s) { s.fileType = 1; }},
+                                                   [](Settings& s) {
+                                                     s.fileType = FileType::kLetterPages;
+                                                   }},
                                            KeyCase{"F3TwiceRestoresTheRow",
                                                    {keys::kF3, keys::kF3},
                                                    {},
@@ -176,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    " [F1]Compress=No   [F3]File Type=Alpha(a-z)  "
                                                    "[F5] :FULL     [F10]Do it!",
                                                    {8, 14},
-                                                   [](Settings& s) { s.barMode = 1; }},
+                                                   [](Settings& s) { s.barMode = BarMode::kFull; }},
                                            KeyCase{"F9From99To100",
                                                    {keys::kF9},
                                                    selector(99),
@@ -273,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                {keys::kF1},
                                                [] {
                                                  Settings s;
-                                                 s.compress = 5;
+                                                 s.compress = static_cast<Compress>(5);
                                                  return s;
                                                }(),
                                                9,
@@ -307,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionKeys,
                                                    {keys::kF3, keys::kF5},
                                                    [] {
                                                      Settings s;
-                                                     s.fileType = 4;
+                                                     s.fileType = static_cast<FileType>(4);
                                                      return s;
                                                    }(),
                                                    9,

@@ -12,9 +12,9 @@ inline Settings settingsOf(std::uint16_t selector, std::uint16_t compress, std::
                            std::uint16_t barMode, std::string_view target) {
   Settings s;
   s.bottomSelector = selector;
-  s.compress = compress;
-  s.fileType = fileType;
-  s.barMode = barMode;
+  s.compress = static_cast<Compress>(compress);
+  s.fileType = static_cast<FileType>(fileType);
+  s.barMode = static_cast<BarMode>(barMode);
   target.substr(0, kLinkTargetPlaces)
       .copy(reinterpret_cast<char*>(s.linkTarget.data()), kLinkTargetPlaces);
   s.targetLength = static_cast<std::uint16_t>(target.substr(0, kLinkTargetPlaces).size());
