@@ -36,6 +36,18 @@ constexpr std::size_t tallyLetter(std::uint8_t key) {
 static_assert(tallyLetter('a') == 0 && tallyLetter('0') == 0 && tallyLetter('m') == 12);
 static_assert(tallyLetter('Z') == 25 && tallyLetter('~') == 25 && tallyLetter(0xE9) == 25);
 
+// The letter page a key character opens when that page is not open yet: its
+// letter's, upper case; Z for a character above Z (the signs 5Bh-60h and
+// 7Bh-7Fh, and every non-ASCII first letter, as they are counted under Z);
+// none ('\0') below A: digits and signs stay on the page that is open.
+constexpr char pageLetter(std::uint8_t key) {
+  key = upperAscii(key);
+  if (key < 'A') return '\0';
+  return key > 'Z' ? 'Z' : static_cast<char>(key);
+}
+static_assert(pageLetter('m') == 'M' && pageLetter('[') == 'Z' && pageLetter(0xC3) == 'Z');
+static_assert(pageLetter('1') == '\0' && pageLetter(0x00) == '\0' && pageLetter('~') == 'Z');
+
 // The key character of a line: the byte at keyColumn. A line too short to
 // have one (or no key column) gives 00h, which counts under A and opens no page.
 constexpr std::uint8_t keyCharacter(std::span<const std::uint8_t> line, int keyColumn) {

@@ -51,9 +51,8 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
       break;
     }
     ++survey.tally[tallyLetter(key)];
-    auto letter = static_cast<char>(upperAscii(key));
-    if (letter >= 'A' && letter <= 'Z' &&
-        (survey.starts.empty() || letter > survey.starts.back().letter)) {
+    const char letter = pageLetter(key);
+    if (letter != '\0' && (survey.starts.empty() || letter > survey.starts.back().letter)) {
       survey.starts.push_back({letter, lines.lineStart(), survey.lines});
     }
     if (countBytes) {

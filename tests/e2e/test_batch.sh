@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # The example data, with enough B entries for a bottom bar and a second title
-# above Z (counted under Z, written on the D page).
+# above Z (counted under Z, written on Z.htm).
 make_data() {
   mkdir -p "$1"
   cp "$HERE/../fixtures/letters.htl" "$1/quorvel.htl"
@@ -50,7 +50,7 @@ diff -r -x quorvel.cfg "$WORK/run" "$WORK/flags" >&2 || fail "batch files differ
 expect_eq "$(sed -n 3,4p "$WORK/flags.err")" \
   "SORT Character position = 28
 Sorting quorvel.wrk into wrk.wrk from column 28" "sort lines on standard error"
-expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABD
+expect_eq "$(tail -n 2 "$WORK/flags.err")" "ABDZ
 All index HTML files created. Thank you." "last lines on standard error"
 
 # --quiet, as cron runs it: nothing at all when the run completes, the same
@@ -120,7 +120,7 @@ grep -q "Utility QUORVEL.EXE" "$WORK/failing.err" && fail "the final phase ran a
 for page in A.htm B.htm D.htm quorvel.cfg; do
   cmp -s "$WORK/run/$page" "$WORK/failing/$page" || fail "$page changed after a failed sort"
 done
-expect_eq "$(ls -A "$WORK/failing" | grep -v -x -e '[ABDabd].htm' -e 'quorvel.*' -e wrk.wrk |
+expect_eq "$(ls -A "$WORK/failing" | grep -v -x -e '[ABDZabdz].htm' -e 'quorvel.*' -e wrk.wrk |
   tr '\n' ' ')" "" "files left by a failed sort"
 
 # A work file larger than the sort's memory: wrk.wrk has the bytes of GNU

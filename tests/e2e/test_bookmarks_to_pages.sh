@@ -1,6 +1,6 @@
 # The whole road with no hand editing: a bookmark export of a few thousand
 # links with real icon attributes, quorvel --import, then quorvel --batch; every
-# link of the letter bars opens a page that exists.
+# link of the letter bars opens a page that exists, titles above Z on Z.htm.
 source "$(dirname "$0")/lib.sh"
 
 # make_export LINKS WITH_Z: a bookmark file as browsers export it: nested
@@ -59,17 +59,16 @@ make_export() {
 }
 
 # check_letter_bars DIR: every letter link of every page's bar names a file in
-# DIR, except z.htm when no title starts with Z: titles above Z are counted
-# under Z for the bar but stay on the page before it.
+# DIR, z.htm too when no title starts with Z (titles above Z are on Z.htm),
+# and no page has more than two columns.
 check_letter_bars() {
-  local dir=$1 page href missing=0 links=0
-  local z_titles
-  z_titles=$(grep -c -i '^<a href="[^"]*">z' "$dir/quorvel.htl" || true)
+  local dir=$1 page href missing=0 links=0 columns
   for page in "$dir"/[A-Z].htm; do
+    columns=$(grep -ao '<td height="78"' "$page" | wc -l)
+    ((columns <= 2)) || fail "$(basename "$page") has $columns columns"
     while read -r href; do
       links=$((links + 1))
       [[ -e "$dir/$href" ]] && continue
-      if [[ $href == z.htm && $z_titles -eq 0 ]]; then continue; fi
       fail "$(basename "$page") links $href, which does not exist"
       missing=$((missing + 1))
     done < <(grep -o '<a href="[a-z]\.htm"\( target="[^"]*"\)\?>[A-Z]</a>/' "$page" |
@@ -94,6 +93,7 @@ for variant in 0 1; do
   expect_eq "$(wc -l < "$dir/wrk.wrk")" "3000" "entries sorted"
   check_letter_bars "$dir"
 done
-[[ -e "$WORK/links0/Z.htm" ]] && fail "a Z page without a Z title"
+[[ -e "$WORK/links0/Z.htm" ]] || fail "no Z page for the titles above Z"
+grep -q '\[draft\] notes' "$WORK/links0/Z.htm" || fail "a title above Z is not on Z.htm"
 [[ -e "$WORK/links1/Z.htm" ]] || fail "no Z page for the Z titles"
 finish

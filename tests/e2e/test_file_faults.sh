@@ -242,7 +242,7 @@ if [[ $TMPFS == 1 ]]; then
   earlier_run A:1000 B:1000 D:1000
   need=0
   for page in A B D; do need=$((need + ($(stat -c %s "$RUN/$page.htm") + 4095) / 4096 * 4096)); done
-  rm "$RUN"/[ABDabd].htm
+  rm "$RUN"/[ABDZabdz].htm
   cp "$RUN/quorvel.cfg" "$WORK/earlier.cfg"
   after_sort 'avail=$(( $(stat -f -c %a .) * $(stat -f -c %S .) ))' \
     "head -c \$((avail - $need)) /dev/zero > filler"

@@ -59,10 +59,10 @@ TEST_F(PagePlanning, CountsOfEachPage) {
        {{'A', 1, 2}, {'C', 0, 22}, {'D', 0, 0}}},
       {"EmptyFirstPage", entries('K', 2), {{'A', 1, 1}, {'K', 0, 1}}},
       {"NoLines", "", {{'A', 1, 0}}},
-      // Keys below B or above Z open no page.
-      {"OtherKeysStay",
+      // Keys below B open no page; keys above Z open Z.htm as a Z would.
+      {"KeysBelowBStayAboveZGoOnZ",
        entries('1', 2) + entries('b', 2) + entries('[', 2),
-       {{'A', 1, 3}, {'B', 0, 3}}},
+       {{'A', 1, 3}, {'B', 0, 2}, {'Z', 0, 1}}},
   };
   for (const Case& c : cases) {
     for (unsigned threads : {1U, 4U}) {

@@ -85,12 +85,12 @@ int count(const std::string& text, std::string_view what) {
 TEST_F(PageWriter, LetterPagesMatchTheHandCheckedFixture) {
   Pages p = write(fixture("letters.wrk"), 27, letterPages(0, "main"));
   ASSERT_FALSE(p.end.has_value());
-  for (const char* page : {"A.htm", "B.htm", "D.htm"}) {
+  for (const char* page : {"A.htm", "B.htm", "D.htm", "Z.htm"}) {
     EXPECT_EQ(readFile(page), fixture(std::string("letters-") + page)) << page;
   }
   EXPECT_FALSE(fileExists("C.htm"));
   EXPECT_EQ(p.rows[13], "Creating HTML INDEX FILES....");
-  EXPECT_EQ(p.rows[14], "ABD");
+  EXPECT_EQ(p.rows[14], "ABDZ");
   EXPECT_EQ(p.rows[15], "");
   EXPECT_EQ(p.rows[16], "All index HTML files created. Thank you.");
 }
@@ -101,13 +101,13 @@ TEST_F(PageWriter, LetterPagesMatchTheHandCheckedFixture) {
 TEST_F(PageWriter, CompressedLetterPagesMatchTheHandCheckedFixtures) {
   Pages p = write(fixture("letters.wrk"), 27, letterPages(0, "main", 2));
   ASSERT_FALSE(p.end.has_value());
-  for (const char* page : {"A", "B", "D"}) {
+  for (const char* page : {"A", "B", "D", "Z"}) {
     std::string name = std::string(page) + ".htm";
     EXPECT_EQ(readFile(name), fixture(std::string("letters-") + page + "-compressed.htm")) << name;
   }
   EXPECT_NE(readFile("B.htm").find("B</font></b></center><table width=\"99%\" border=\"0\">\r\n"),
             std::string::npos);
-  EXPECT_EQ(p.rows[14], "ABD");
+  EXPECT_EQ(p.rows[14], "ABDZ");
   EXPECT_EQ(p.rows[16], "All index HTML files created. Thank you.");
 }
 
@@ -138,7 +138,10 @@ TEST_P(PagesFromDamagedSettings, FollowTheDefaultForTheField) {
 }
 
 const std::vector<std::pair<const char*, const char*>> kWholeLetterPages = {
-    {"A.htm", "letters-A.htm"}, {"B.htm", "letters-B.htm"}, {"D.htm", "letters-D.htm"}};
+    {"A.htm", "letters-A.htm"},
+    {"B.htm", "letters-B.htm"},
+    {"D.htm", "letters-D.htm"},
+    {"Z.htm", "letters-Z.htm"}};
 constexpr const char* kCreatingLetterPages = "Creating HTML INDEX FILES....";
 constexpr const char* kCreatingLargeFile = "Creating one large file called QUORVEL.HTM.";
 
@@ -213,14 +216,74 @@ TEST_F(PageWriter, EmptySortedFileStillMakesA) {
   EXPECT_EQ(readFile("quorvel.htm"), "");
 }
 
-TEST_F(PageWriter, SmallLetterOpensItsCapitalPageAndKeysAboveZStay) {
+TEST_F(PageWriter, SmallLetterOpensItsCapitalPageAndKeysAboveZGoOnZ) {
   Pages p = write("<b>Apple\n<b>banana\n<b>[bracket\n<b>\xe9t\xe9\n", 3, letterPages());
-  EXPECT_EQ(p.rows[14], "AB");
+  EXPECT_EQ(p.rows[14], "ABZ");
   std::string b = readFile("B.htm");
   EXPECT_NE(b.find("<font size=\"+4\">B</font>"), std::string::npos);
-  EXPECT_NE(b.find("<b>[bracket\n"), std::string::npos);
-  EXPECT_NE(b.find("<b>\xe9t\xe9\n"), std::string::npos);
-  EXPECT_FALSE(fileExists("Z.htm"));
+  EXPECT_EQ(b.find("[bracket"), std::string::npos);
+  std::string z = readFile("Z.htm");
+  EXPECT_NE(z.find("<font size=\"+4\">Z</font>"), std::string::npos);
+  EXPECT_NE(z.find("<b>[bracket\n"), std::string::npos);
+  EXPECT_NE(z.find("<b>\xe9t\xe9\n"), std::string::npos);
+  EXPECT_EQ(readFile("z.htm"), z);
+}
+
+// Titles above Z (signs after Z, any non-ASCII first letter) go on Z.htm, after
+// the Z titles when there are any: every letter-bar link opens a page, and
+// every page has two columns, split at half its entries.
+TEST_F(PageWriter, TitlesAboveZGoOnZAndEveryBarLinkOpensAPage) {
+  struct Case {
+    const char* name;
+    std::string sorted;
+    std::vector<std::string> zTitles;  // on Z.htm, in order
+  };
+  const Case cases[] = {
+      {"WithoutAZTitle",
+       "<b>Apple\n<b>Mango\n<b>[notes]\n<b>_under\n<b>\xc3\x89"
+       "clair\n<b>\xe4\xb8\xad\n",
+       {"[notes]", "_under",
+        "\xc3\x89"
+        "clair",
+        "\xe4\xb8\xad"}},
+      {"AfterTheZTitles",
+       "<b>Apple\n<b>Zebra\n<b>Zoo\n<b>[notes]\n<b>\xc3\x89"
+       "clair\n",
+       {"Zebra", "Zoo", "[notes]",
+        "\xc3\x89"
+        "clair"}},
+  };
+  for (const Case& c : cases) {
+    for (BarMode bar : {BarMode::kAsIs, BarMode::kFull}) {
+      Settings s = letterPages();
+      s.barMode = bar;
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        ::unlink((std::string(1, letter) + ".htm").c_str());
+        ::unlink((std::string(1, lowerAscii(letter)) + ".htm").c_str());
+      }
+      write(c.sorted, 3, s);
+      std::string z = readFile("Z.htm");
+      std::size_t at = 0;
+      for (const std::string& title : c.zTitles) {
+        at = z.find("<b>" + title + "\n", at);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << title;
+      }
+      EXPECT_EQ(count(z, fragments::kColumnBreak), 1) << c.name;
+      for (const char* page : {"A.htm", "M.htm", "Z.htm"}) {
+        if (!fileExists(page)) continue;
+        std::string text = readFile(page);
+        EXPECT_LE(count(text, fragments::kColumnBreak), 1) << c.name << " " << page;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+          std::string link = std::string("href=\"") + letter + ".htm\"";
+          if (text.find(link) == std::string::npos) continue;
+          if (bar == BarMode::kAsIs) {
+            EXPECT_TRUE(fileExists(std::string(1, letter) + ".htm")) << c.name << " " << link;
+          }
+        }
+      }
+      EXPECT_NE(readFile("A.htm").find("href=\"z.htm\""), std::string::npos) << c.name;
+    }
+  }
 }
 
 TEST_F(PageWriter, OldPagesUnderEitherNameAreReplaced) {
