@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/failure_reason.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/file_stamp.h"
@@ -51,6 +52,10 @@ std::optional<std::uint64_t> openDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
   const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
   if (!openFile(state, state.inputFile, kDataFileName)) {
+    if (state.lastError == kLinkOfAnotherUser) {
+      reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
+      return std::nullopt;
+    }
     ctx.screen.beep();
     ctx.screen.setCursor(kMessageRow, 0);
     ctx.screen.printLine(data_scan::kNotPresent);
