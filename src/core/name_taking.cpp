@@ -44,8 +44,12 @@ int takeNames(RunState& state, std::span<NameStep> steps, std::size_t& failedAt)
     NameStep& step = steps[i];
     step.exchanged = false;
     const bool exchange = exchanging && nameHasFile(step.name);
+    // A free name stays free for another file only: one that appeared
+    // meanwhile is never renamed over (where the file system can say so).
+    const unsigned flags = exchange ? RENAME_EXCHANGE : exchanging ? RENAME_NOREPLACE : 0;
     int error = hookFor(state, step);
-    if (error == 0) error = renameStep(step, exchange ? RENAME_EXCHANGE : 0);
+    if (error == 0) error = renameStep(step, flags);
+    if (flags == RENAME_NOREPLACE && error == EINVAL) error = renameStep(step, 0);
     if (exchange && !exchangedAny && (error == EINVAL || error == ENOSYS)) {
       // Nothing exchanged yet, so nothing to undo: the names are taken as
       // they were before exchanges, one rename over each earlier file.
