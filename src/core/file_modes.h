@@ -10,8 +10,8 @@
 // the name now. A file of another user's (planted in a folder others can
 // write) passes nothing on: neither its owner nor its mode nor its group.
 struct NewFileMode {
-  mode_t mode = 0;       // permission bits, given just before the file takes its name
-  gid_t group = 0;       // meaningful only when keepGroup
+  mode_t mode = 0;  // permission bits, given just before the file takes its name
+  gid_t group = 0;  // meaningful only when keepGroup
   bool keepGroup = false;
 };
 NewFileMode newFileModeFor(const std::string& name);

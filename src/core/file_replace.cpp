@@ -160,8 +160,7 @@ bool createExactFile(RunState& state, FileSlot& slot, std::string_view name) {
 bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
   closeFile(state, slot);
   if (slot.tempName.empty()) return false;
-  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater &&
-      swapWithEarlier(state, slot)) {
+  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
     state.earlierFiles.remove(std::exchange(slot.tempName, {}));
     state.lastError = 0;
     return true;

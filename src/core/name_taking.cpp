@@ -10,7 +10,7 @@
 namespace {
 int renameStep(const NameStep& step, unsigned flags) {
   return ::renameat2(AT_FDCWD, step.temp.c_str(), AT_FDCWD, step.name.c_str(), flags) == 0 ? 0
-                                                                                          : errno;
+                                                                                           : errno;
 }
 
 int hookFor(const RunState& state, const NameStep& step) {
@@ -37,7 +37,7 @@ void undoSteps(std::span<const NameStep> made) {
 }
 }  // namespace
 
-int takeNames(RunState& state, std::span<NameStep> steps, std::size_t& failedAt) {
+int takeNames(const RunState& state, std::span<NameStep> steps, std::size_t& failedAt) {
   bool exchanging = true;
   bool exchangedAny = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {

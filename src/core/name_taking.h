@@ -26,4 +26,4 @@ struct NameStep {
 // over the earlier ones in the same order instead, and a failure leaves those
 // already renamed. Returns 0, or the failure with failedAt its step. Call it
 // with signals held (HeldSignals), so that no ending comes halfway.
-int takeNames(RunState& state, std::span<NameStep> steps, std::size_t& failedAt);
+int takeNames(const RunState& state, std::span<NameStep> steps, std::size_t& failedAt);

@@ -17,7 +17,7 @@ constexpr uid_t kNobody = 65534;
 
 struct ModeCase {
   const char* name;
-  int earlierMode;     // -1: no earlier file
+  int earlierMode;       // -1: no earlier file
   bool earlierOfNobody;  // the earlier file is another user's
   mode_t umask;
   mode_t expected;

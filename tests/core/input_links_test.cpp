@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
 
 #include "core/failure_reason.h"
@@ -30,7 +29,7 @@ void linkAs(const char* target, const std::string& name, uid_t owner) {
 struct LinkCase {
   const char* name;
   bool needsRoot;
-  std::function<void(const std::string& input)> prepare;
+  void (*prepare)(const std::string& input);
   int error;  // 0: the secret is read
 };
 
@@ -55,41 +54,51 @@ TEST_P(InputLinks, AreFollowedOnlyWhenNobodyElseCanHavePlantedThem) {
   closeFile(state, slot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, InputLinks,
-    ::testing::Combine(
-        ::testing::Values(
-            LinkCase{"OwnLink", false, [](const std::string& in) { linkAs("secret", in, ::geteuid()); },
-                     0},
-            LinkCase{"RootsLink", true, [](const std::string& in) { linkAs("secret", in, 0); }, 0},
-            LinkCase{"NobodysLink", true,
-                     [](const std::string& in) { linkAs("secret", in, kNobody); },
-                     kLinkOfAnotherUser},
-            LinkCase{"NobodysDanglingLink", true,
-                     [](const std::string& in) { linkAs("gone", in, kNobody); },
-                     kLinkOfAnotherUser},
-            // The user's own link leads to one that someone else put there.
-            LinkCase{"OwnLinkToNobodysLink", true,
-                     [](const std::string& in) {
-                       linkAs("sub/planted", in, ::geteuid());
-                       linkAs("../secret", "sub/planted", kNobody);
-                     },
-                     kLinkOfAnotherUser},
-            // Relative targets count from the folder of the link they are in.
-            LinkCase{"ChainOfOwnLinks", false,
-                     [](const std::string& in) {
-                       linkAs("sub/next", in, ::geteuid());
-                       linkAs("../secret", "sub/next", ::geteuid());
-                     },
-                     0},
-            LinkCase{"OwnDanglingLink", false,
-                     [](const std::string& in) { linkAs("gone", in, ::geteuid()); }, ENOENT}),
-        ::testing::Values("quorvel.cfg", "quorvel.htl", "wrk.wrk")),
-    [](const auto& info) {
-      std::string input = std::get<1>(info.param);
-      input[input.find('.')] = '_';
-      return std::string(std::get<0>(info.param).name) + "_" + input;
-    });
+void ownLink(const std::string& input) {
+  linkAs("secret", input, ::geteuid());
+}
+void rootsLink(const std::string& input) {
+  linkAs("secret", input, 0);
+}
+void nobodysLink(const std::string& input) {
+  linkAs("secret", input, kNobody);
+}
+void nobodysDanglingLink(const std::string& input) {
+  linkAs("gone", input, kNobody);
+}
+// The user's own link leads to one that someone else put there.
+void ownLinkToNobodysLink(const std::string& input) {
+  linkAs("sub/planted", input, ::geteuid());
+  linkAs("../secret", "sub/planted", kNobody);
+}
+// Relative targets count from the folder of the link they are in.
+void chainOfOwnLinks(const std::string& input) {
+  linkAs("sub/next", input, ::geteuid());
+  linkAs("../secret", "sub/next", ::geteuid());
+}
+void ownDanglingLink(const std::string& input) {
+  linkAs("gone", input, ::geteuid());
+}
+
+const LinkCase kLinkCases[] = {
+    {"OwnLink", false, ownLink, 0},
+    {"RootsLink", true, rootsLink, 0},
+    {"NobodysLink", true, nobodysLink, kLinkOfAnotherUser},
+    {"NobodysDanglingLink", true, nobodysDanglingLink, kLinkOfAnotherUser},
+    {"OwnLinkToNobodysLink", true, ownLinkToNobodysLink, kLinkOfAnotherUser},
+    {"ChainOfOwnLinks", false, chainOfOwnLinks, 0},
+    {"OwnDanglingLink", false, ownDanglingLink, ENOENT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, InputLinks,
+                         ::testing::Combine(::testing::ValuesIn(kLinkCases),
+                                            ::testing::Values("quorvel.cfg", "quorvel.htl",
+                                                              "wrk.wrk")),
+                         [](const auto& info) {
+                           std::string input = std::get<1>(info.param);
+                           input[input.find('.')] = '_';
+                           return std::string(std::get<0>(info.param).name) + "_" + input;
+                         });
 
 // For a user other than root: their own link and root's are followed, a
 // third user's is refused.

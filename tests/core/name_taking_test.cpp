@@ -25,8 +25,8 @@ using Contents = std::map<std::string, std::string>;
 // What the hook does at the rename it is set for: the test's own state, as
 // the seam is a plain function.
 struct HookPlan {
-  int at = -1;      // which rename, counted from 0
-  int error = 0;    // fail it with this errno
+  int at = -1;         // which rename, counted from 0
+  int error = 0;       // fail it with this errno
   bool raise = false;  // or send the process SIGTERM just before it
   int calls = 0;
   std::vector<std::string> names;
@@ -94,8 +94,12 @@ class AllOrNone : public InTempDir {
                           {"B.htm", "earlier B"},
                           {"b.htm", "stale b"},
                           {"quorvel.htm", "earlier index"}};
-  const Contents newPages_{{"A.htm", "new A"}, {"a.htm", "new A"}, {"B.htm", "new B"},
-                           {"b.htm", "new B"}, {"C.htm", "new C"}, {"c.htm", "new C"},
+  const Contents newPages_{{"A.htm", "new A"},
+                           {"a.htm", "new A"},
+                           {"B.htm", "new B"},
+                           {"b.htm", "new B"},
+                           {"C.htm", "new C"},
+                           {"c.htm", "new C"},
                            {"quorvel.htm", "earlier index"}};
   const std::vector<std::string> renames_{"A.htm", "a.htm", "B.htm", "b.htm", "C.htm", "c.htm"};
 };
@@ -110,7 +114,8 @@ TEST_P(AtEachRename, FailedRenameGivesEveryNameBack) {
   EXPECT_EQ(failed, renames_[static_cast<std::size_t>(GetParam())]);
   EXPECT_EQ(state.lastError, EIO);
   EXPECT_EQ(folderContents(), earlier_);
-  EXPECT_EQ(gPlan.names, std::vector<std::string>(renames_.begin(), renames_.begin() + GetParam() + 1));
+  EXPECT_EQ(gPlan.names,
+            std::vector<std::string>(renames_.begin(), renames_.begin() + GetParam() + 1));
 }
 
 // The signal comes while the names are taken and ends the run once every
