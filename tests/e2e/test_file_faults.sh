@@ -230,6 +230,24 @@ if command -v strace > /dev/null; then
     done
   done
 
+  # SIGTERM from outside, sent once A.htm is new while strace slows every
+  # later rename: the run ends when the last page has its names.
+  earlier_run A:50 B:50 C:50
+  gen_data A:80 B:80 C:80 D:80
+  start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+    -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:delay_exit=300000:when=2+
+  wait_text 9
+  pid=$(pgrep -P "$(program_pid)")  # strace's child
+  keys F10
+  for ((i = 0; i < 500; i++)); do
+    grep -qs "e0000079.htm" "$RUN/A.htm" && break
+    sleep 0.01
+  done
+  kill -TERM "$pid"
+  expect_eq "$(wait_exit)" "143" "SIGTERM from outside between the renames: exit status"
+  expect_unchanged "SIGTERM from outside between the renames" "$new"
+  no_temporary_file "SIGTERM from outside between the renames"
+
   # The large file the same way: its one rename comes after the work file's.
   for fault in signal=SIGTERM:143 error=EIO:1; do
     what="${fault%:*} at the rename of quorvel.htm"
