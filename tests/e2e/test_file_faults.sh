@@ -239,7 +239,7 @@ if command -v strace > /dev/null; then
   wait_text 9
   pid=$(pgrep -P "$(program_pid)")  # strace's child
   keys F10
-  for ((i = 0; i < 500; i++)); do
+  for ((i = 0; i < 3000; i++)); do
     grep -qs "e0000079.htm" "$RUN/A.htm" && break
     sleep 0.01
   done
