@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/held_signals.h"
 #include "core/temp_files.h"
 
 namespace {
@@ -38,7 +39,10 @@ void EarlierFiles::remove(std::string tempName) noexcept {
   if (!name_.empty()) forgetTempFile(name_.c_str());
   name_ = std::move(tempName);
   // The thread leaves the record alone: it belongs to this thread, which a
-  // signal handler may interrupt to remove what is recorded.
+  // signal handler may interrupt to remove what is recorded. It starts with
+  // every signal blocked, so that no handler runs on it while this thread
+  // holds the signals back (files taking their names).
+  HeldSignals held;
   try {
     remover_ = std::thread([name = name_] { ::unlink(name.c_str()); });
   } catch (const std::exception&) {

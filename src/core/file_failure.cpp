@@ -1,8 +1,8 @@
 #include "core/file_failure.h"
 
-#include <cstring>
 #include <string>
 
+#include "core/failure_reason.h"
 #include "core/stop_line.h"
 
 void cursorUnderLastLine(TextScreen& screen) {
@@ -15,7 +15,7 @@ RunOutcome reportFileFailure(RunContext& ctx, FileAction action, std::string_vie
       .append(" ")
       .append(name)
       .append(": ")
-      .append(std::strerror(error));
+      .append(failureReason(error));
   printStopLine(ctx.screen, line);
   return RunOutcome::kFileFailure;
 }

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_modes.h"
 #include "core/file_names.h"
+#include "core/held_signals.h"
 #include "core/letters.h"
+#include "core/name_taking.h"
 #include "core/slot_io.h"
 #include "core/temp_files.h"
 
@@ -67,24 +70,23 @@ bool createInto(RunState& state, FileSlot& slot, std::string name) {
   struct stat replaced {};
   bool replacesRegularFile =
       ::lstat(slot.name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  const NewFileMode mode = newFileModeFor(slot.name);
   int fd = -1;
   int error = makeTemp(slot.name, slot.tempName, [&fd](const std::string& temp) {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTempFileMode);
     return fd < 0 ? errno : 0;
   });
   if (error != 0) {
     state.lastError = error;
     return false;
   }
-  if (replacesRegularFile) {
-    // Best effort: only root may give a file to another owner, and some file
-    // systems keep neither.
-    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
-      [[maybe_unused]] int ignored = ::fchown(fd, replaced.st_uid, replaced.st_gid);
-    }
-    ::fchmod(fd, replaced.st_mode & 0777);
+  struct stat made {};
+  if (mode.keepGroup && ::fstat(fd, &made) == 0 && made.st_gid != mode.group) {
+    // Best effort: a user may give a file only to a group of their own.
+    [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), mode.group);
   }
   slot.fd = fd;
+  slot.finalMode = mode.mode;
   slot.writeOutAsWritten = replacesRegularFile;
   state.lastError = 0;
   return true;
@@ -119,11 +121,31 @@ int makeSecondName(const FinishedFile& file, std::string& temp) {
 // with nothing changed, where there is no such file or the file system cannot
 // exchange names. Unlike a rename over the earlier file, the exchange neither
 // frees its blocks nor starts writing the new file out.
-bool swapWithEarlier(const FileSlot& slot) {
+bool swapWithEarlier(const RunState& state, const FileSlot& slot) {
   struct stat earlier {};
   if (::lstat(slot.name.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return false;
+  if (state.beforeRename != nullptr && state.beforeRename(slot.name) != 0) return false;
   return ::renameat2(AT_FDCWD, slot.tempName.c_str(), AT_FDCWD, slot.name.c_str(),
                      RENAME_EXCHANGE) == 0;
+}
+
+// Gives the closed file of the slot its name, the earlier file at the name
+// held; 0 or the failure.
+int placeHeld(RunState& state, const FileSlot& slot) {
+  const HeldSignals held;
+  state.earlierFiles.hold(slot.name);
+  NameStep step{slot.tempName, slot.name};
+  std::size_t failedAt = 0;
+  if (int error = takeNames(state, std::span(&step, 1), failedAt)) return error;
+  if (step.exchanged) ::unlink(step.temp.c_str());
+  return 0;
+}
+
+int renameOver(const RunState& state, const FileSlot& slot) {
+  if (state.beforeRename != nullptr) {
+    if (int error = state.beforeRename(slot.name)) return error;
+  }
+  return ::rename(slot.tempName.c_str(), slot.name.c_str()) == 0 ? 0 : errno;
 }
 }  // namespace
 
@@ -138,15 +160,19 @@ bool createExactFile(RunState& state, FileSlot& slot, std::string_view name) {
 bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
   closeFile(state, slot);
   if (slot.tempName.empty()) return false;
-  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(slot)) {
+  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
     state.earlierFiles.remove(std::exchange(slot.tempName, {}));
     state.lastError = 0;
     return true;
   }
-  // Where names cannot be exchanged, the earlier file is held as kHeld does.
-  if (slot.writeError == 0 && earlier != EarlierFile::kFreedNow) state.earlierFiles.hold(slot.name);
-  if (slot.writeError == 0 && ::rename(slot.tempName.c_str(), slot.name.c_str()) != 0) {
-    slot.writeError = errno;
+  if (slot.writeError == 0) {
+    if (earlier == EarlierFile::kHeld) {
+      slot.writeError = placeHeld(state, slot);
+    } else {
+      // Where names cannot be exchanged, the earlier file is held as kHeld does.
+      if (earlier == EarlierFile::kFreedLater) state.earlierFiles.hold(slot.name);
+      slot.writeError = renameOver(state, slot);
+    }
   }
   if (slot.writeError != 0) ::unlink(slot.tempName.c_str());
   forgetTempFile(slot.tempName.c_str());
@@ -194,21 +220,27 @@ bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::strin
     if (int error = makeSecondName(files[i], secondTemps[i]))
       return fail(files[i].secondName, error);
   }
-  for (const FinishedFile& file : files) {
-    state.earlierFiles.hold(file.name);
-    if (!file.secondName.empty()) state.earlierFiles.hold(file.secondName);
-  }
+  std::vector<NameStep> steps;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (::rename(files[i].tempName.c_str(), files[i].name.c_str()) != 0) {
-      return fail(files[i].name, errno);
-    }
-    forgetTempFile(files[i].tempName.c_str());
-    if (secondTemps[i].empty()) continue;
-    if (::rename(secondTemps[i].c_str(), files[i].secondName.c_str()) != 0) {
-      return fail(files[i].secondName, errno);
-    }
-    forgetTempFile(secondTemps[i].c_str());
-    secondTemps[i].clear();
+    state.earlierFiles.hold(files[i].name);
+    steps.push_back({files[i].tempName, files[i].name});
+    if (files[i].secondName.empty()) continue;
+    state.earlierFiles.hold(files[i].secondName);
+    if (!secondTemps[i].empty()) steps.push_back({secondTemps[i], files[i].secondName});
+  }
+  // Until every name is given, or every one taken back, an ending waits: the
+  // exit hook would remove the earlier files waiting under temporary names.
+  const HeldSignals held;
+  std::size_t failedAt = 0;
+  if (int error = takeNames(state, steps, failedAt)) {
+    // Every new file is back under its temporary name, or (no exchange)
+    // already has its name.
+    return fail(steps[failedAt].name, error);
+  }
+  for (const NameStep& step : steps) {
+    // The earlier file that had the name: held, so removing it frees nothing yet.
+    if (step.exchanged) ::unlink(step.temp.c_str());
+    forgetTempFile(step.temp.c_str());
   }
   state.lastError = 0;
   return true;

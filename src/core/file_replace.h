@@ -15,9 +15,10 @@
 // name in the same folder and takes name only when put in place, so an earlier
 // file of that name stays whole until then (a symbolic link there is replaced,
 // not written through). A file whose name differs only in letter case is the
-// one replaced. The new file keeps the permission bits (and, where allowed,
-// the owner) of a regular file it replaces; otherwise 0666 less the umask.
-// Fails when name cannot take a file (a folder has it).
+// one replaced. The new file is the running user's and is written with mode
+// 0600; once complete it gets the permission bits (and, where allowed, the
+// group) of a regular file of the same user's that it replaces, otherwise
+// 0666 less the umask. Fails when name cannot take a file (a folder has it).
 bool createFile(RunState& state, FileSlot& slot, std::string_view name);
 
 // The same for exactly name (no case matching).
@@ -34,8 +35,9 @@ enum class EarlierFile {
   kHeld,
 };
 
-// Closes the file and renames it over its name. On a failed write, close or
-// rename the temporary file is removed, slot.writeError and lastError hold the
+// Closes the file and renames it over its name (kHeld: exchanges the two, with
+// signals held back, as putInPlace does). On a failed write, close or rename
+// the temporary file is removed, slot.writeError and lastError hold the
 // reason and the earlier file of that name is as it was.
 bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier = EarlierFile::kFreedNow);
 
@@ -57,10 +59,13 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // Puts the files in place together: nothing is replaced unless every name can
 // take its file, then each second name is made beforehand (a hard link, or a
 // symbolic link where hard links are refused; nothing where the file system
-// treats both names as one) and every file is renamed over its names, the
-// earlier files at those names held by state.earlierFiles (as kHeld does). On
-// failure, failedName and lastError say which name and why, and the files not
-// yet in place are removed.
+// treats both names as one) and every file takes its names (takeNames: each
+// exchanged with the earlier file, with signals held back until the last),
+// the earlier files at those names held by state.earlierFiles (as kHeld
+// does). On failure, failedName and lastError say which name and why, the
+// names taken are given back to the earlier files, and the new files are
+// removed: the folder holds every earlier file or every new one. (Where the
+// file system cannot exchange names, the files already renamed stay.)
 bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);
 
 // Takes name away from the regular file that has it (a symbolic link or

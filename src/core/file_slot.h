@@ -3,6 +3,8 @@
 // temporary name until it is put in place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,6 +26,8 @@ struct FileSlot {
   bool writeOutAsWritten = false;
   // Bytes written through the file position.
   std::uint64_t written = 0;
+  // The permission bits a new file gets once complete (it is written 0600).
+  mode_t finalMode = 0;
   bool isOpen() const { return fd >= 0; }
   // Empties the slot for the file that is to be opened or created in it.
   void reset(std::string newName) {
@@ -34,5 +38,6 @@ struct FileSlot {
     writeBuffer.clear();
     writeOutAsWritten = false;
     written = 0;
+    finalMode = 0;
   }
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/earlier_files.h"
 #include "core/file_slot.h"
@@ -43,6 +44,11 @@ struct RunState {
   // Why the shell could not be started, said as the run ends (the final
   // phase clears the screen first); empty when it started.
   std::string shellFailure;
+  // Called before each rename that gives a finished file its name, with
+  // that name; an errno it returns fails the rename as the system would. A
+  // seam for tests to hold or fail the renames one by one: the program never
+  // sets it.
+  int (*beforeRename)(std::string_view name) = nullptr;
 };
 
 // The key byte's offset (counted from 0) for a sort column (counted from 1).

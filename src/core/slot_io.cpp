@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/file_names.h"
+#include "core/input_open.h"
 
 namespace {
 constexpr std::size_t kWriteBufferSize = std::size_t{64} * 1024;
@@ -74,9 +75,10 @@ bool flushBuffer(RunState& state, FileSlot& slot) {
 bool openFile(RunState& state, FileSlot& slot, std::string_view name) {
   slot.reset(existingName(name));
   // Non-blocking so that a FIFO of that name cannot make the open hang.
-  int fd = ::open(slot.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int error = 0;
+  int fd = openInput(slot.name, error);
   if (fd < 0) {
-    state.lastError = errno;
+    state.lastError = error;
     return false;
   }
   struct stat info {};
@@ -146,6 +148,10 @@ void startWriteOut(RunState& state, FileSlot& slot) {
 void closeFile(RunState& state, FileSlot& slot) {
   if (!slot.isOpen()) return;
   if (slot.writeError == 0) flushBuffer(state, slot);
+  // A new file, complete: it gets its final mode now, just before its name
+  // (until then nobody else could open it). Best effort, as a file system
+  // without modes refuses; the file then keeps the narrower one.
+  if (!slot.tempName.empty() && slot.writeError == 0) ::fchmod(slot.fd, slot.finalMode);
   int result = ::close(slot.fd);
   slot.fd = -1;
   // A deferred write-back error shows only here.

@@ -10,7 +10,8 @@
 
 // After each call lastError holds errno, or 0.
 
-// Opens an existing regular file for reading only.
+// Opens an existing regular file for reading only, through a symbolic link
+// only of the user's own or root's (else lastError is kLinkOfAnotherUser).
 bool openFile(RunState& state, FileSlot& slot, std::string_view name);
 
 // Reads up to bytes.size() bytes; 0 at the end of the file or on an error
@@ -42,6 +43,7 @@ void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
 // in place; started here, it runs beside the writing of the other files.
 void startWriteOut(RunState& state, FileSlot& slot);
 
-// Writes out what is buffered and closes the file. A file being written stays
-// under its temporary name: closeIntoPlace or putInPlace give it its name.
+// Writes out what is buffered and closes the file; a file being written gets
+// its final mode (slot.finalMode) before the close. It stays under its
+// temporary name: closeIntoPlace or putInPlace give it its name.
 void closeFile(RunState& state, FileSlot& slot);

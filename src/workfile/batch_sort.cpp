@@ -27,10 +27,11 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   // It gives its name up rather than being replaced, so that nothing waits
   // for its blocks to be freed: they are freed after the run, like the pages
   // the run replaces (and a hard-linked copy keeps its bytes).
-  giveUpName(state, kSortOutputName);
+  // The new file is made first, so that it takes the earlier one's mode.
   if (!createExactFile(state, state.outputFile, kSortOutputName)) {
     return reportFileFailure(ctx, FileAction::kCreate, kSortOutputName, state.lastError);
   }
+  giveUpName(state, kSortOutputName);
   screen.printText(batch_sort::kSorting);
   screen.printNumber(static_cast<std::uint16_t>(column));
   screen.newLine();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/failure_reason.h"
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/file_stamp.h"
@@ -50,6 +51,10 @@ std::optional<std::uint64_t> openDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
   const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
   if (!openFile(state, state.inputFile, kDataFileName)) {
+    if (state.lastError == kLinkOfAnotherUser) {
+      reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
+      return std::nullopt;
+    }
     printStopMessage(ctx.screen, StopPlacement::kMessageRow, {data_scan::kNotPresent});
     return std::nullopt;
   }

@@ -194,6 +194,86 @@ else
   echo "skipped: a signal while the earlier work file is removed needs strace"
 fi
 
+# The pages take their names all or none. strace stops at each rename in
+# turn (the first, when=1, swaps the work file) and either sends SIGTERM, held
+# back until the last name is taken, or fails it, when the names already
+# taken go back to the earlier pages: both names of every page end earlier,
+# or both new.
+if command -v strace > /dev/null; then
+  earlier_run A:50 B:50 C:50
+  gen_data A:80 B:80 C:80 D:80
+  after_sort ":"
+  start_run
+  keys F10
+  expect_eq "$(wait_exit)" "0" "the new pages: exit status"
+  new=$(snapshot)
+  names=(A a B b C c D d)
+  for fault in signal=SIGTERM error=EIO; do
+    for ((at = 0; at < ${#names[@]}; at++)); do
+      what="$fault at the rename of ${names[at]}.htm"
+      earlier_run A:50 B:50 C:50
+      before=$(snapshot)
+      gen_data A:80 B:80 C:80 D:80
+      start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+        -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:$fault:when=$((at + 2))
+      wait_text 9
+      keys F10
+      if [[ $fault == signal=* ]]; then
+        expect_eq "$(wait_exit)" "143" "$what: exit status"
+        expect_unchanged "$what" "$new"
+      else
+        expect_eq "$(wait_exit)" "1" "$what: exit status"
+        screen_has "$what" "Could not create ${names[at]}\.htm: Input/output error"
+        expect_unchanged "$what" "$before"
+      fi
+      no_temporary_file "$what"
+    done
+  done
+
+  # SIGTERM from outside, sent once A.htm is new while strace slows every
+  # later rename: the run ends when the last page has its names.
+  earlier_run A:50 B:50 C:50
+  gen_data A:80 B:80 C:80 D:80
+  start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+    -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:delay_exit=300000:when=2+
+  wait_text 9
+  pid=$(pgrep -P "$(program_pid)")  # strace's child
+  keys F10
+  for ((i = 0; i < 3000; i++)); do
+    grep -qs "e0000079.htm" "$RUN/A.htm" && break
+    sleep 0.01
+  done
+  kill -TERM "$pid"
+  expect_eq "$(wait_exit)" "143" "SIGTERM from outside between the renames: exit status"
+  expect_unchanged "SIGTERM from outside between the renames" "$new"
+  no_temporary_file "SIGTERM from outside between the renames"
+
+  # The large file the same way: its one rename comes after the work file's.
+  for fault in signal=SIGTERM:143 error=EIO:1; do
+    what="${fault%:*} at the rename of quorvel.htm"
+    empty_run
+    gen_data A:50 B:50
+    start_run
+    keys F10
+    expect_eq "$(wait_exit)" "0" "$what: the earlier run"
+    earlier=$(cat "$RUN/quorvel.htm")
+    gen_data A:80 B:80
+    start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+      -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:${fault%:*}:when=2
+    wait_text 9
+    keys F10
+    expect_eq "$(wait_exit)" "${fault#*:}" "$what: exit status"
+    if [[ $fault == signal=* ]]; then
+      grep -q "e0000159.htm" "$RUN/quorvel.htm" || fail "$what: quorvel.htm is not the new one"
+    else
+      expect_eq "$(cat "$RUN/quorvel.htm")" "$earlier" "$what: quorvel.htm"
+    fi
+    no_temporary_file "$what"
+  done
+else
+  echo "skipped: faults at each rename need strace"
+fi
+
 # A folder at a page's lower-case name stops the run before any page is replaced.
 earlier_run A:50 B:50
 rm "$RUN/a.htm"
@@ -257,6 +337,118 @@ if [[ $TMPFS == 1 ]]; then
 else
   echo "skipped: a full disk at the save needs a tmpfs of our own (root)"
 fi
+
+# Inputs planted as symbolic links by another user who can write the folder
+# (nobody, as root in CI): the run stops before reading them, names the file
+# and why, and no byte of what they lead to reaches a page. The user's own
+# link is followed.
+if [[ $(id -u) == 0 ]]; then
+  printf 'SECRET-SHADOW-LINE:%s\n' "$(head -c 30 /dev/urandom | base64)" > "$WORK/secret"
+  chmod 600 "$WORK/secret"
+  planted() {  # NAME: the symbolic link NAME to the secret, given to nobody
+    rm -f "$RUN/$1"
+    ln -s "$WORK/secret" "$RUN/$1"
+    chown -h nobody "$RUN/$1"
+  }
+  no_secret_in_pages() {
+    ! grep -qs SECRET-SHADOW "$RUN"/*.htm || fail "$1: the secret is in a page"
+  }
+  line="Symbolic link owned by another user"
+
+  earlier_run A:50 B:50
+  planted quorvel.cfg
+  before=$(snapshot)
+  start_program SHELL="$WORK/sort.sh"
+  expect_eq "$(wait_exit)" "1" "planted quorvel.cfg: exit status"
+  expect_eq "$(row 0)" "Could not open quorvel.cfg: $line" "planted quorvel.cfg: line"
+  expect_unchanged "planted quorvel.cfg" "$before"
+  no_secret_in_pages "planted quorvel.cfg"
+  expect_terminal_restored
+
+  earlier_run A:50 B:50
+  rm "$RUN/quorvel.htl"
+  planted quorvel.htl
+  before=$(snapshot)
+  start_run
+  keys F10
+  expect_eq "$(wait_exit)" "1" "planted quorvel.htl: exit status"
+  screen_has "planted quorvel.htl" "Could not open quorvel\.htl: $line"
+  expect_unchanged "planted quorvel.htl" "$before"
+  no_secret_in_pages "planted quorvel.htl"
+
+  earlier_run A:50 B:50
+  before=$(snapshot)
+  gen_data A:80 B:80
+  after_sort 'rm wrk.wrk' "ln -s '$WORK/secret' wrk.wrk" 'chown -h nobody wrk.wrk'
+  start_run
+  keys F10
+  expect_eq "$(wait_exit)" "1" "planted wrk.wrk: exit status"
+  screen_has "planted wrk.wrk" "Could not open wrk\.wrk: $line"
+  expect_unchanged "planted wrk.wrk" "$before"
+  no_secret_in_pages "planted wrk.wrk"
+
+  # The user's own link to the data file elsewhere is followed.
+  earlier_run A:50 B:50
+  gen_data A:80 B:80
+  mv "$RUN/quorvel.htl" "$WORK/data.htl"
+  ln -s "$WORK/data.htl" "$RUN/quorvel.htl"
+  after_sort ":"
+  start_run
+  keys F10
+  expect_eq "$(wait_exit)" "0" "own link to quorvel.htl: exit status"
+  grep -q "e0000159.htm" "$RUN/B.htm" || fail "own link to quorvel.htl: B.htm is not the new page"
+else
+  echo "skipped: links of another user need root"
+fi
+
+# Owners and modes: every new file is the running user's. A page of the
+# user's own keeps its mode; one planted by another user (nobody, writable by
+# all) passes on neither its owner nor its mode: the new one follows the umask.
+cat > "$WORK/umask.sh" <<'SHELL'
+#!/bin/sh
+umask "$1"
+shift
+exec "$@"
+SHELL
+chmod +x "$WORK/umask.sh"
+while read -r umask page owner mode expected <&3; do
+  [[ $owner == nobody && $(id -u) != 0 ]] && { echo "skipped: a page of nobody's needs root"; continue; }
+  what="umask $umask, $page $owner's mode $mode"
+  earlier_run A:50 B:50
+  chmod "$mode" "$RUN/$page"
+  [[ $owner == nobody ]] && chown nobody "$RUN/$page"
+  gen_data A:80 B:80
+  start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
+    -- "$WORK/umask.sh" "$umask"
+  wait_text 9
+  keys F10
+  expect_eq "$(wait_exit)" "0" "$what: exit status"
+  expect_eq "$(stat -c '%u %a' "$RUN/$page")" "$(id -u) $expected" "$what: owner and mode"
+  for file in "$RUN"/*.htm "$RUN/quorvel.wrk" "$RUN/quorvel.cfg"; do
+    [[ $(stat -c %u "$file") == $(id -u) ]] || fail "$what: $file is not the user's"
+  done
+done 3<<'CASES'
+022 A.htm own    600 600
+077 A.htm own    644 644
+022 A.htm nobody 666 644
+077 A.htm nobody 666 600
+022 B.htm nobody 600 644
+CASES
+
+# A batch run sorts into wrk.wrk itself: it keeps the mode of the user's own
+# earlier wrk.wrk as every output does, and not that of another user's.
+for row in "own 600 600" "nobody 666 644"; do
+  read -r owner mode expected <<< "$row"
+  [[ $owner == nobody && $(id -u) != 0 ]] && { echo "skipped: a wrk.wrk of nobody's needs root"; continue; }
+  what="batch run, $owner's wrk.wrk mode $mode"
+  earlier_run A:50 B:50
+  chmod "$mode" "$RUN/wrk.wrk"
+  [[ $owner == nobody ]] && chown nobody "$RUN/wrk.wrk"
+  status=0
+  (cd "$RUN" && umask 022 && setsid "$QUORVEL" --batch < /dev/null > /dev/null 2>&1) || status=$?
+  expect_eq "$status" "0" "$what: exit status"
+  expect_eq "$(stat -c '%u %a' "$RUN/wrk.wrk")" "$(id -u) $expected" "$what: owner and mode"
+done
 
 # A quorvel.cfg that cannot be read: the run stops before the option screen.
 # A folder fails for root too, where a mode of 000 would not.

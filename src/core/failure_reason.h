@@ -1,0 +1,13 @@
+// Reasons a file is refused that errno has no word for, and the text a
+// failure line gives for every reason.
+#pragma once
+
+#include <string>
+
+// An input reached through a symbolic link that belongs neither to the user
+// who runs the program nor to root: someone else may have planted it. Beyond
+// every errno value.
+inline constexpr int kLinkOfAnotherUser = 1 << 16;
+
+// The reason as a failure line says it: the system's text for an errno value.
+std::string failureReason(int error);
