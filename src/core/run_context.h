@@ -1,4 +1,5 @@
-// What every phase is handed: the settings, the shared run state and the screen.
+// What every phase is handed: the settings, the shared run state, the screen
+// and the pages' head lines.
 #pragma once
 
 #include "console/text_screen.h"
@@ -9,4 +10,5 @@ struct RunContext {
   Settings settings;
   RunState state;
   TextScreen& screen;
+  PageHead pageHead{};
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr std::size_t kLinkTargetPlaces = 16;
@@ -39,6 +40,14 @@ inline constexpr std::uint16_t kLowestBottomSelector = 10;
 inline constexpr std::uint16_t kHighestBottomSelector = 999;
 // The lowest byte the option screen takes as a link target character.
 inline constexpr std::uint8_t kLowestTargetCharacter = 0x21;
+
+// What every page and the large file begin with, from the command line alone
+// (quorvel.cfg's format is fixed): a declared charset, a viewport for phones.
+struct PageHead {
+  std::string charset;  // empty: none declared
+  bool viewport = false;
+  bool operator==(const PageHead&) const = default;
+};
 
 struct Settings {
   // 10 to 999 as the option screen and the flags keep it; a damaged

@@ -10,11 +10,12 @@ RunSteps batchSteps(const SettingsOverrides& overrides) {
           [](RunContext& ctx) { return runBatchSort(ctx); }, false};
 }
 
-int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet) {
+int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet,
+             const PageHead& pageHead) {
   BatchConsole console(screenLines,
                        quiet ? BatchConsole::Lines::kStopOnly : BatchConsole::Lines::kEvery);
   TextScreen screen(console);
-  RunContext ctx{Settings{}, RunState{}, screen};
+  RunContext ctx{Settings{}, RunState{}, screen, pageHead};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
   return endRun(ctx, runQuorvel(ctx, batchSteps(overrides)));
 }

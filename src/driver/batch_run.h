@@ -11,5 +11,7 @@
 RunSteps batchSteps(const SettingsOverrides& overrides);
 
 // Runs the phases over a console that writes the screen's lines to screenLines
-// (quiet: only the message a failed run stops on), and returns the exit status.
-int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet = false);
+// (quiet: only the message a failed run stops on), every page beginning with
+// pageHead's lines, and returns the exit status.
+int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet = false,
+             const PageHead& pageHead = {});

@@ -10,6 +10,7 @@
 
 #include "driver/usage_errors.h"
 #include "driver/version.h"
+#include "markup/page_head.h"
 
 namespace {
 constexpr const char* kDescription =
@@ -24,6 +25,7 @@ constexpr const char* kFooter =
     "Exit status: 0 done, 1 failed, 2 usage error. See quorvel(1).";
 constexpr const char* kImportGroup = "Making quorvel.htl";
 constexpr const char* kBatchGroup = "Running without a terminal";
+constexpr const char* kPagesGroup = "The pages, on the screen and in a batch run";
 constexpr std::size_t kHelpColumn = 28;
 
 // Help lines that show each option's value name alone, not its checks.
@@ -109,11 +111,12 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
     }
     return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
   }
-  for (const char* name : {"--import", "--output", "--folder", "--bar", "--target", "--bottom"}) {
+  for (const char* name :
+       {"--import", "--output", "--folder", "--bar", "--target", "--bottom", "--charset"}) {
     if (app.count(name) > 1) return std::string(name) + " is given more than once";
   }
   // A value option followed by another option took that option as its value.
-  for (const char* name : {"--import", "--output", "--folder", "--bar", "--bottom"}) {
+  for (const char* name : {"--import", "--output", "--folder", "--bar", "--bottom", "--charset"}) {
     if (app.count(name) == 0) continue;
     const std::string value = app.get_option(name)->as<std::string>();
     if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
@@ -127,6 +130,14 @@ std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
     return "--keep-script-links is for --import";
   }
   if (app.count("--quiet") > 0 && !import && !batch) return "--quiet is for --batch or --import";
+  for (const char* name : {"--charset", "--viewport"}) {
+    if (app.count(name) > 0 && import) return std::string(name) + " is for the pages, not --import";
+  }
+  if (app.count("--charset") > 0 &&
+      !isCharsetName(app.get_option("--charset")->as<std::string>())) {
+    return "--charset takes a charset's name such as utf-8, not \"" +
+           app.get_option("--charset")->as<std::string>() + "\"";
+  }
   for (const char* name : {"--output", "--folder"}) {
     if (app.count(name) > 0 && !import) return std::string(name) + " is for --import";
   }
@@ -198,6 +209,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   bool quiet = false;
   app.add_flag("--quiet", quiet, "Nothing on standard error unless the run fails (cron)")
       ->group(kBatchGroup);
+  PageHead pageHead;
+  valueOption("--charset", pageHead.charset,
+              "Every page declares its charset NAME (utf-8 for an import's data)", "NAME",
+              kPagesGroup);
+  app.add_flag("--viewport", pageHead.viewport, "Every page laid out at a phone's own width")
+      ->group(kPagesGroup);
   app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
       ->group(kBatchGroup);
   app.add_flag("--large-file", flags.largeFile, "One large file: quorvel.htm")->group(kBatchGroup);
@@ -241,7 +258,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     command.keepScriptLinks = keepScriptLinks;
     command.quiet = quiet;
     command.folder = folder;
-  } else if (batch) {
+  } else {
+    command.pageHead = pageHead;
+  }
+  if (batch) {
     command.action = CommandLine::Action::kBatch;
     command.overrides = overridesFrom(app, flags);
     command.quiet = quiet;

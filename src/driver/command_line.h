@@ -22,6 +22,7 @@ struct CommandLine {
   std::string importOutput;     // kImport: -o OUT, empty for standard output
   bool keepScriptLinks = false;
   bool quiet = false;  // kBatch, kImport: only the line a failure stops on
+  PageHead pageHead;   // kRun, kBatch: --charset, --viewport
   std::string folder;  // kImport: --folder NAME, empty for all
   int exitStatus = 0;  // kExit
 };

@@ -31,7 +31,7 @@ void undoForExit() noexcept {
   removeUnplacedFiles();
 }
 
-int runOnTerminal() {
+int runOnTerminal(const PageHead& pageHead) {
   std::string error;
   std::unique_ptr<Terminal> terminal = Terminal::open(error);
   if (!terminal) {
@@ -39,7 +39,7 @@ int runOnTerminal() {
     return 1;
   }
   TextScreen screen(*terminal);
-  RunContext ctx{Settings{}, RunState{}, screen};
+  RunContext ctx{Settings{}, RunState{}, screen, pageHead};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
   return endRun(ctx, runQuorvel(ctx));
 }
@@ -78,6 +78,6 @@ int main(int argc, char** argv) {
   setExitHook(undoForExit);
   installSignalHandlers();
   if (command.action == CommandLine::Action::kBatch)
-    return runBatch(command.overrides, std::cerr, command.quiet);
-  return runOnTerminal();
+    return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead);
+  return runOnTerminal(command.pageHead);
 }

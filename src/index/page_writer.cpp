@@ -16,6 +16,7 @@
 #include "markup/byte_sink.h"
 #include "markup/fragments.h"
 #include "markup/letter_bar.h"
+#include "markup/page_head.h"
 
 namespace {
 using namespace page_writer;
@@ -25,16 +26,6 @@ struct Failure {
   FileAction action = FileAction::kWrite;
   std::string name;
   int error = 0;
-};
-
-// The letter bars go through the same block as the entries.
-class BlockSink final : public ByteSink {
- public:
-  explicit BlockSink(OutputBlock& out) : out_(out) {}
-  void write(std::string_view bytes) override { out_.append(bytes); }
-
- private:
-  OutputBlock& out_;
 };
 
 // What one thread writes with: a reader of the sorted file and an error value
@@ -55,6 +46,7 @@ class PageThread {
   Failure write(LineRange range, FileSlot& file, std::uint64_t offset, const PlannedPage* page) {
     OutputBlock out(own_, file, offset);
     BlockSink sink(out);
+    if (offset == 0) out.append(pageHead(ctx_.pageHead));  // a file's first bytes
     if (page != nullptr) {
       std::string header(fragments::kPageHeader);
       header[fragments::kPageHeaderLetter] = page->letter;
@@ -186,13 +178,14 @@ PhaseResult writeLargeFile(RunContext& ctx, const PagePlan& plan) {
   ctx.screen.printLine(kLargeFileHeading);
   ctx.screen.printLine("");
   std::vector<Failure> failures(plan.ranges.size());
+  const std::size_t headSize = pageHead(ctx.pageHead).size();  // before the first range
   runJobs(static_cast<unsigned>(failures.size()), [&](unsigned range) {
     FileSlot shared;  // the same open file, with a failure of this thread's own
     shared.fd = file.fd;
     shared.name = file.name;
     shared.writeOutAsWritten = file.writeOutAsWritten;
-    failures[range] =
-        PageThread(ctx, plan).write(plan.ranges[range], shared, plan.offsets[range], nullptr);
+    failures[range] = PageThread(ctx, plan).write(
+        plan.ranges[range], shared, plan.offsets[range] + (range > 0 ? headSize : 0), nullptr);
   });
   for (const Failure& failed : failures) {
     if (failed.error == 0) continue;

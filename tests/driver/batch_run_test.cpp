@@ -52,11 +52,13 @@ struct Batch {
   std::vector<std::string> lines;  // what went to standard error
 };
 
-Batch batchRun(const SettingsOverrides& overrides, bool quiet = false) {
+Batch batchRun(const SettingsOverrides& overrides, bool quiet = false, PageHead head = {},
+               unsigned threads = 0) {
   std::ostringstream err;
   BatchConsole console(err, quiet ? BatchConsole::Lines::kStopOnly : BatchConsole::Lines::kEvery);
   TextScreen screen(console);
-  RunContext ctx{Settings{}, RunState{}, screen};
+  RunContext ctx{Settings{}, RunState{}, screen, std::move(head)};
+  if (threads > 0) ctx.state.parallelism = {threads, 1};
   RunOutcome end = runQuorvel(ctx, batchSteps(overrides));
   int status = endRun(ctx, end);
   std::vector<std::string> lines;
@@ -285,4 +287,39 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 {"quorvel: Could not create wrk.wrk: Is a directory"}}),
     [](const auto& info) { return info.param.name; });
+// --charset and --viewport: every page and the large file begin with the meta
+// lines, on one thread and on four, and are otherwise the same bytes.
+TEST_F(BatchRun, PageHeadLinesComeBeforeEveryPage) {
+  struct HeadCase {
+    const char* charset;
+    bool viewport;
+    const char* lines;
+  };
+  const HeadCase cases[] = {
+      {"utf-8", false, "<meta charset=\"utf-8\">\r\n"},
+      {"", true, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"},
+      {"windows-1252", true,
+       "<meta charset=\"windows-1252\">\r\n"
+       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"},
+  };
+  for (bool letterPages : {true, false}) {
+    for (unsigned threads : {1U, 4U}) {
+      for (const auto& [name, bytes] : filesHere()) {
+        if (name.ends_with(".htm")) std::filesystem::remove(name);
+      }
+      writeFile("quorvel.htl", sampleData());
+      ASSERT_EQ(batchRun({.letterPages = letterPages}, false, {}, threads).status, 0);
+      std::map<std::string, std::string> plain = filesHere();
+      for (const HeadCase& c : cases) {
+        PageHead head{c.charset, c.viewport};
+        ASSERT_EQ(batchRun({.letterPages = letterPages}, false, head, threads).status, 0);
+        for (const auto& [name, bytes] : filesHere()) {
+          if (!name.ends_with(".htm")) continue;
+          EXPECT_EQ(bytes, std::string(c.lines) + plain[name])
+              << name << " " << threads << " threads";
+        }
+      }
+    }
+  }
+}
 }  // namespace

@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Import", {"--import", "b.html"}, Action::kImport, {}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(CommandLine, PageHeadFlagsForTheScreenAndForBatchRuns) {
+  Parsed run = parse({"--charset", "utf-8", "--viewport"});
+  EXPECT_EQ(run.command.action, Action::kRun);
+  EXPECT_EQ(run.command.pageHead, (PageHead{"utf-8", true}));
+  Parsed batch = parse({"--batch", "--letter-pages", "--charset=windows-1252"});
+  EXPECT_EQ(batch.command.action, Action::kBatch);
+  EXPECT_EQ(batch.command.pageHead, (PageHead{"windows-1252", false}));
+  EXPECT_EQ(parse({}).command.pageHead, PageHead{});
+}
+
 TEST(CommandLine, ImportTakesItsFileAndTheScriptFlag) {
   Parsed plain = parse({"--import", "bookmarks.html"});
   EXPECT_EQ(plain.command.importFile, "bookmarks.html");
@@ -112,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ImportWithoutFile", {"--import"}, "--import"},
         UsageCase{"FolderWithoutImport", {"--folder", "Links"}, "--folder is for --import"},
         UsageCase{"QuietAlone", {"--quiet"}, "--quiet is for --batch or --import"},
+        UsageCase{"CharsetThatIsNoName", {"--charset", "utf-8\"><script>"}, "--charset takes"},
+        UsageCase{"CharsetWithoutName", {"--charset"}, "--charset needs a value"},
+        UsageCase{"CharsetForAnImport",
+                  {"--import", "b.html", "--charset", "utf-8"},
+                  "--charset is for the pages"},
         UsageCase{
             "FolderWithoutName", {"--import", "b.html", "--folder"}, "--folder needs a value"},
         UsageCase{"ImportAndBatch", {"--batch", "--import", "b.html"}, "--import"},
@@ -184,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {
-    "--help",        "--version",      "--import",     "--output", "--keep-script-links",
-    "--batch",       "--letter-pages", "--large-file", "--bar",    "--compress",
-    "--no-compress", "--target",       "--bottom",     "--folder", "--quiet"};
+    "--help",         "--version",    "--import", "--output",   "--keep-script-links", "--batch",
+    "--letter-pages", "--large-file", "--bar",    "--compress", "--no-compress",       "--target",
+    "--bottom",       "--folder",     "--quiet",  "--charset",  "--viewport"};
 
 TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {
