@@ -31,7 +31,8 @@ class ConsoleDevice {
   // waits for it to end. Keys typed before it starts are dropped.
   virtual ShellRun runShell(const TextGrid& grid, std::span<const std::string> environment) = 0;
   // Shows the grid a last time and gives the terminal back in its normal mode,
-  // leaving the screen as it is. Called once, as the run ends.
+  // leaving the screen as it is and the cursor where the grid has it (on row
+  // kRows: on a fresh line under the grid). Called once, as the run ends.
   virtual void release(const TextGrid& grid) = 0;
 
   // The text as the phases print it, and where its lines break (a line end, a

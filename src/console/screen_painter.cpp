@@ -60,3 +60,13 @@ std::string ScreenPainter::paint(const TextGrid& grid, int rows, int columns) {
   }
   return out;
 }
+
+std::string ScreenPainter::paintLast(const TextGrid& grid, int rows, int columns) {
+  std::string out = paint(grid, rows, columns);
+  if (grid.cursor().row >= rows) {
+    out += sequences_.moveTo(rows - 1, 0);
+    out += '\n';
+    repaintAll_ = true;  // every row moved up
+  }
+  return out;
+}

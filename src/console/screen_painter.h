@@ -32,6 +32,10 @@ class ScreenPainter {
   // Bytes that show the grid and the cursor on a terminal of rows x columns;
   // empty when nothing changed.
   std::string paint(const TextGrid& grid, int rows, int columns);
+  // The last paint, as the program ends: a cursor below the terminal's bottom
+  // row (a prompt under the grid's bottom row) gets a line end there, which
+  // scrolls the screen up a row so the prompt starts on a fresh line.
+  std::string paintLast(const TextGrid& grid, int rows, int columns);
 
  private:
   void appendGlyph(std::string& out, std::uint8_t byte) const;

@@ -52,3 +52,7 @@ void TextGrid::newLine() {
 void TextGrid::setCursor(int row, int column) {
   cursor_ = {std::clamp(row, 0, kRows - 1), std::clamp(column, 0, kColumns - 1)};
 }
+
+void TextGrid::setPromptCursor(CursorPosition position) {
+  cursor_ = {std::clamp(position.row, 0, kRows), std::clamp(position.column, 0, kColumns - 1)};
+}

@@ -31,6 +31,9 @@ class TextGrid {
   void newLine();
   void clearScreen() { cells_.fill(kBlank); }
   void setCursor(int row, int column);
+  // As the program ends: the cursor where the shell's prompt is to start. Its
+  // row may be kRows, a fresh line under the grid, made by scrolling.
+  void setPromptCursor(CursorPosition position);
 
   int printPosition() const { return printPosition_; }
   // The row the print position is in, or the last row when it is one past the end.

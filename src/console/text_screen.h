@@ -28,6 +28,7 @@ class TextScreen {
   void newLine();
   void clearScreen();
   void setCursor(int row, int column) { grid_.setCursor(row, column); }
+  void setPromptCursor(CursorPosition position) { grid_.setPromptCursor(position); }
   KeyCode pollKey();
   void beep();
   // The text that follows is the message the run stops on.

@@ -5,10 +5,6 @@
 #include "core/failure_reason.h"
 #include "core/stop_line.h"
 
-void cursorUnderLastLine(TextScreen& screen) {
-  screen.setCursor(screen.grid().printRow(), 0);
-}
-
 RunOutcome reportFileFailure(RunContext& ctx, FileAction action, std::string_view name, int error) {
   std::string line(kCouldNotText);
   line.append(actionWord(action))

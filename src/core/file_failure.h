@@ -27,6 +27,3 @@ constexpr std::string_view actionWord(FileAction action) {
 // Beeps, prints "Could not <action> <name>: <reason>" on a line of its own and
 // leaves the cursor under it. Returns the ending for the phase to hand back.
 RunOutcome reportFileFailure(RunContext& ctx, FileAction action, std::string_view name, int error);
-
-// Puts the hardware cursor at column 0 of the row under the last line printed.
-void cursorUnderLastLine(TextScreen& screen);

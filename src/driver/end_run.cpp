@@ -1,6 +1,6 @@
 #include "driver/end_run.h"
 
-#include "core/file_failure.h"
+#include "console/prompt_cursor.h"
 #include "core/file_slots.h"
 #include "core/temp_files.h"
 
@@ -18,9 +18,9 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
     if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();
     ctx.screen.printLine(ctx.state.shellFailure);
   }
-  // The shell moved the cursor to where we cannot know: put the prompt that
-  // follows under the last line printed.
-  if (ctx.state.shellRan) cursorUnderLastLine(ctx.screen);
+  // The shell prints its prompt where the cursor stands: under every line the
+  // run printed, whichever way the run ended.
+  ctx.screen.setPromptCursor(promptCursor(ctx.screen.grid()));
   ctx.screen.release();
   return exitStatus(outcome);
 }

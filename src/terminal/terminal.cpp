@@ -275,7 +275,9 @@ void Terminal::beep() {
 }
 
 void Terminal::release(const TextGrid& grid) {
-  present(grid);
+  if (gResized || gRepaint) handleSignals();
+  std::string out = painter_.paintLast(grid, rows_, columns_);
+  if (!out.empty()) send(out);
   leaveRawMode();
   gModeSaved = 0;
 }

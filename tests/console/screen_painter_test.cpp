@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -90,4 +91,42 @@ TEST_F(ScreenPainterTest, GlyphsOutsideAsciiAsUtf8OrQuestionMarks) {
   ScreenPainter plain(ascii);
   EXPECT_EQ(plain.paint(screen, 25, 80), "<clear>{0,0}?? !{0,0}");
 }
+
+// The last paint puts the cursor where the prompt is to start; under the
+// terminal's bottom row only a line end there can make that fresh line.
+struct LastPaintCase {
+  const char* name;
+  int terminalRows;
+  CursorPosition cursor;
+  std::string tail;  // what the last paint ends with
+  bool scrolled;     // the next paint must draw every row again
+};
+
+void PrintTo(const LastPaintCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LastPaint : public ScreenPainterTest, public ::testing::WithParamInterface<LastPaintCase> {};
+
+TEST_P(LastPaint, EndsWithTheCursorForThePrompt) {
+  const LastPaintCase& c = GetParam();
+  ScreenPainter painter(plainSequences());
+  screen.setPrintPosition(24, 0);
+  screen.printText("bottom");
+  painter.paint(screen, c.terminalRows, 80);
+  screen.setPromptCursor(c.cursor);
+  std::string out = painter.paintLast(screen, c.terminalRows, 80);
+  ASSERT_GE(out.size(), c.tail.size());
+  EXPECT_EQ(out.substr(out.size() - c.tail.size()), c.tail);
+  EXPECT_EQ(out.find('\n'), c.scrolled ? out.size() - 1 : std::string::npos);
+  EXPECT_EQ(painter.paint(screen, c.terminalRows, 80).starts_with("<clear>"), c.scrolled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, LastPaint,
+    ::testing::Values(LastPaintCase{"InsideTheGrid", 25, {14, 0}, "{14,0}", false},
+                      LastPaintCase{"UnderTheGridOn25Rows", 25, {25, 0}, "{24,0}\n", true},
+                      LastPaintCase{"UnderTheShownRowsOn24Rows", 24, {24, 0}, "{23,0}\n", true},
+                      LastPaintCase{"UnderTheGridOnATallTerminal", 30, {25, 0}, "{25,0}", false}),
+    [](const auto& info) { return info.param.name; });
 }  // namespace

@@ -32,11 +32,19 @@ TEST_F(EndRun, LineStartsOnARowOfItsOwn) {
   TestRun t;
   t.screen.setPrintPosition(3, 0);
   t.screen.printText("ABD");
-  t.ctx.state.shellRan = true;
   t.ctx.state.shellFailure = "Could not start the shell /x: Permission denied";
   EXPECT_EQ(endRun(t.ctx, RunOutcome::kCompleted), 0);
   EXPECT_EQ(screenRow(t.screen.grid(), 3), "ABD");
   EXPECT_EQ(screenRow(t.screen.grid(), 4), "Could not start the shell /x: Permission denied");
   EXPECT_EQ(t.screen.cursor(), (CursorPosition{5, 0}));
+}
+
+TEST_F(EndRun, MessageOnTheBottomRowLeavesThePromptUnderTheGrid) {
+  TestRun t;
+  t.screen.setPrintPosition(24, 0);
+  t.screen.printText("Could not write A.htm: No space left on device");
+  t.screen.setCursor(10, 0);
+  EXPECT_EQ(endRun(t.ctx, RunOutcome::kFileFailure), 1);
+  EXPECT_EQ(t.screen.cursor(), (CursorPosition{TextScreen::kRows, 0}));
 }
 }  // namespace

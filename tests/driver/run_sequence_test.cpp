@@ -245,13 +245,12 @@ TEST_F(RunSequence, NoEntriesAndAForeignSortedFileWritesItsLinesWhole) {
   EXPECT_EQ(readFile("quorvel.htm"), "<a href=\"old.htm\">    Old entry</a>\r\n");
 }
 
-// Where endRun leaves the cursor for the prompt that follows the program. After
-// the shell ran, where it left the cursor is unknown: the cursor goes to column
-// 0 of the row under the last line printed. Before the shell, it stays where
-// the ending put it.
+// Where endRun leaves the cursor for the prompt that follows the program: a
+// cursor on or above the last line printed goes to column 0 of the row under
+// it, before the shell as after it; one already lower stays.
 struct CursorCase {
   const char* name;
-  std::string data;  // quorvel.htl; empty: none
+  std::function<void()> prepare;
   std::deque<KeyCode> keys;
   std::function<int()> shell;
   RunOutcome end;
@@ -268,7 +267,7 @@ class CursorAtTheEnd : public RunSequence, public ::testing::WithParamInterface<
 
 TEST_P(CursorAtTheEnd, EndRunPutsItForThePrompt) {
   const CursorCase& c = GetParam();
-  if (!c.data.empty()) writeFile("quorvel.htl", c.data);
+  c.prepare();
   TestRun t;
   t.console.keys = c.keys;
   t.console.shell = c.shell;
@@ -276,54 +275,137 @@ TEST_P(CursorAtTheEnd, EndRunPutsItForThePrompt) {
   EXPECT_EQ(end, c.end);
   EXPECT_EQ(endRun(t.ctx, end), exitStatus(c.end));
   EXPECT_EQ(screenRow(t.screen.grid(), c.lastRow), c.lastLine);
+  for (int row = c.lastRow + 1; row < TextGrid::kRows; ++row) {
+    EXPECT_EQ(screenRow(t.screen.grid(), row), "") << row;
+  }
   EXPECT_EQ(t.screen.cursor(), c.cursor);
   EXPECT_EQ(t.console.releases, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, CursorAtTheEnd,
-                         ::testing::Values(CursorCase{"NoSortedFileAfterTheShell",
-                                                      kData,
-                                                      {keys::kF10},
-                                                      [] { return 0; },
-                                                      RunOutcome::kSortedFileMissing,
-                                                      14,
-                                                      "WRK.WRK file Not present. Please check !",
-                                                      CursorPosition{15, 0}},
-                                           CursorCase{"NoSortedFileAfterAShellThatCouldNotStart",
-                                                      kData,
-                                                      {keys::kF10},
-                                                      [] { return ENOENT; },
-                                                      RunOutcome::kSortedFileMissing,
-                                                      15,
-                                                      "Could not start the shell /bin/test-shell: "
-                                                      "No such file or directory",
-                                                      CursorPosition{16, 0}},
-                                           CursorCase{"CompletedLetterPages",
-                                                      kData,
-                                                      {keys::kF3, keys::kF10},
-                                                      sortInTheShell,
-                                                      RunOutcome::kCompleted,
-                                                      16,
-                                                      "All index HTML files created. Thank you.",
-                                                      CursorPosition{17, 0}},
-                                           CursorCase{"EscapeBeforeTheShell",
-                                                      kData,
-                                                      {keys::kEscape},
-                                                      sortInTheShell,
-                                                      RunOutcome::kQuit,
-                                                      10,
-                                                      "QUIT requested.... No action taken.",
-                                                      CursorPosition{14, 0}},
-                                           CursorCase{
-                                               "NoDataFileBeforeTheShell",
-                                               "",
-                                               {keys::kF10},
-                                               sortInTheShell,
-                                               RunOutcome::kDataFileMissing,
-                                               11,
-                                               "QUORVEL.HTL file not present in this directory !",
-                                               CursorPosition{10, 0}}),
-                         [](const auto& info) { return info.param.name; });
+void withData() {
+  writeFile("quorvel.htl", kData);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CursorAtTheEnd,
+    ::testing::Values(
+        // Before the shell: the ending left the cursor on or above its message.
+        CursorCase{"NoDataFile",
+                   [] {},
+                   {keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kDataFileMissing,
+                   11,
+                   "QUORVEL.HTL file not present in this directory !",
+                   CursorPosition{12, 0}},
+        CursorCase{"NoDataFileAfterF9",
+                   [] {},
+                   {keys::kF9, keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kDataFileMissing,
+                   9,
+                   "QUORVEL.HTL file not present in this directory !            [F10]Do it!",
+                   CursorPosition{10, 0}},
+        CursorCase{"NotADataFile",
+                   [] { writeFile("quorvel.htl", "x"); },
+                   {keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kNotDataFile,
+                   12,
+                   "You need VARN to create a normal HTML file.",
+                   CursorPosition{13, 0}},
+        CursorCase{"LineTooLong",
+                   [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
+                   {keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kCompressed,
+                   12,
+                   "Save it some where and create an un-compressed version !",
+                   CursorPosition{13, 0}},
+        CursorCase{"WorkFileCannotBeCreated",
+                   [] {
+                     withData();
+                     ::mkdir("quorvel.wrk", 0755);
+                   },
+                   {keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kFileFailure,
+                   11,
+                   "Could not create quorvel.wrk: Is a directory",
+                   CursorPosition{12, 0}},
+        CursorCase{"SettingsCannotBeRead",
+                   [] { ::mkdir("quorvel.cfg", 0755); },
+                   {},
+                   sortInTheShell,
+                   RunOutcome::kFileFailure,
+                   0,
+                   "Could not open quorvel.cfg: Is a directory",
+                   CursorPosition{1, 0}},
+        // The user's Esc leaves the cursor below the quit line: it stays.
+        CursorCase{"Escape",
+                   withData,
+                   {keys::kEscape},
+                   sortInTheShell,
+                   RunOutcome::kQuit,
+                   10,
+                   "QUIT requested.... No action taken.",
+                   CursorPosition{14, 0}},
+        CursorCase{"EscapeAfterF9",
+                   withData,
+                   {keys::kF9, keys::kEscape},
+                   sortInTheShell,
+                   RunOutcome::kQuit,
+                   9,
+                   " [F1]Compress=No   [F3]File Type=Large File                 [F10]Do it!",
+                   CursorPosition{14, 0}},
+        // After the shell, wherever it left the cursor.
+        CursorCase{"NoSortedFileAfterTheShell",
+                   withData,
+                   {keys::kF10},
+                   [] { return 0; },
+                   RunOutcome::kSortedFileMissing,
+                   14,
+                   "WRK.WRK file Not present. Please check !",
+                   CursorPosition{15, 0}},
+        CursorCase{"NoSortedFileAfterAShellThatCouldNotStart",
+                   withData,
+                   {keys::kF10},
+                   [] { return ENOENT; },
+                   RunOutcome::kSortedFileMissing,
+                   15,
+                   "Could not start the shell /bin/test-shell: No such file or directory",
+                   CursorPosition{16, 0}},
+        CursorCase{"OldSortedFile",
+                   [] {
+                     withData();
+                     writeOldSortedFile();
+                   },
+                   {keys::kF10},
+                   [] { return 0; },
+                   RunOutcome::kSortedFileRejected,
+                   14,
+                   "wrk.wrk is older than this run's quorvel.wrk: it is not its sorted copy.",
+                   CursorPosition{15, 0}},
+        CursorCase{"CompletedLetterPages",
+                   withData,
+                   {keys::kF3, keys::kF10},
+                   sortInTheShell,
+                   RunOutcome::kCompleted,
+                   16,
+                   "All index HTML files created. Thank you.",
+                   CursorPosition{17, 0}},
+        CursorCase{"SettingsCannotBeSaved",
+                   withData,
+                   {keys::kF10},
+                   [] {
+                     ::mkdir("quorvel.cfg", 0755);
+                     return sortInTheShell();
+                   },
+                   RunOutcome::kFileFailure,
+                   17,
+                   "Could not create quorvel.cfg: Is a directory",
+                   CursorPosition{18, 0}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(RunSequence, ScreenRowsOfTheScanAndTheHandOff) {
   writeFile("quorvel.htl", kData);

@@ -67,6 +67,32 @@ LAUNCH
   tm resize-window -t quorvel -x "$width" -y "$height"
 }
 
+# start_shell: an interactive bash at 80x25 in $WORK/run, with its prompt
+# "$ " and nothing of the caller's environment but TERM and PATH, from which a
+# test runs the program as a user does (`run_from_shell`).
+start_shell() {
+  tm kill-server 2>/dev/null || true
+  STARTS=$((${STARTS:-0} + 1))
+  SOCKET="$WORK/.tmux.$STARTS"
+  rm -f "$WORK/status"
+  mkdir -p "$WORK/run"
+  cat > "$WORK/shell.sh" <<SHELL
+cd "$WORK/run"
+exec env -i TERM="\$TERM" PATH="\$PATH" HOME="$WORK" PS1='\$ ' bash --norc --noprofile -i
+SHELL
+  tm new-session -d -s quorvel -x 80 -y 25 "bash $WORK/shell.sh" \; \
+    set-option -g remain-on-exit on \; set-option -g remain-on-exit-format ""
+  tm resize-window -t quorvel -x 80 -y 25
+  wait_for 0 '$'
+}
+
+# run_from_shell [ENV=VALUE ...]: types the program's command line at the
+# shell's prompt; the program's exit status lands in $WORK/status.
+run_from_shell() {
+  type_text "$* $QUORVEL; echo \$? > $WORK/status"
+  keys Enter
+}
+
 # The pid of the program started in the pane.
 program_pid() { pgrep -P "$(tm display -p -t "$PANE" '#{pane_pid}')" | head -n 1; }
 

@@ -16,7 +16,8 @@ settings_untouched() {
   cmp -s "$WORK/run/quorvel.cfg" "$WORK/before.cfg" || fail "$1: quorvel.cfg changed"
 }
 
-# Data file not present: beep, line on row 11, cursor at row 10.
+# Data file not present: beep, the line over the option row (F9 moved the
+# print position up), the cursor already under it at row 10.
 prepare ":"
 start_program SHELL=/bin/sh
 wait_text 9
@@ -28,7 +29,8 @@ expect_eq "$(cursor)" "10 0" "not present: cursor"
 settings_untouched "not present"
 expect_terminal_restored
 
-# Not a data file: two lines, cursor at row 10.
+# Not a data file: two lines from row 11; the cursor, put at row 10 for the
+# message, goes under them as the program ends.
 prepare "printf ' <html>\r\n' > quorvel.htl"
 start_program SHELL=/bin/sh
 wait_text 9
@@ -36,10 +38,11 @@ keys F10
 wait_for 11 "QUORVEL.HTL is not an VARN created HTML Data File."
 wait_for 12 "You need VARN to create a normal HTML file."
 expect_eq "$(wait_exit)" "1" "not a data file: exit status"
-expect_eq "$(cursor)" "10 0" "not a data file: cursor"
+expect_eq "$(cursor)" "13 0" "not a data file: cursor"
 settings_untouched "not a data file"
 
-# Compressed: no beep, cursor left at the target.
+# Compressed: no beep, the cursor left at the target until the program ends,
+# then under the two lines.
 prepare "{ printf '<'; head -c 2000 /dev/zero | tr '\\\\0' x; } > quorvel.htl"
 start_program SHELL=/bin/sh
 wait_text 9
@@ -47,7 +50,7 @@ keys F10
 wait_for 11 "QUORVEL.HTL is a compressed file...You need uncompressed !"
 wait_for 12 "Save it some where and create an un-compressed version !"
 expect_eq "$(wait_exit)" "1" "compressed: exit status"
-expect_eq "$(cursor)" "8 14" "compressed: cursor"
+expect_eq "$(cursor)" "13 0" "compressed: cursor"
 settings_untouched "compressed"
 [[ -e "$WORK/run/quorvel.wrk" ]] && fail "compressed: work file created"
 
