@@ -209,11 +209,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   bool quiet = false;
   app.add_flag("--quiet", quiet, "Nothing on standard error unless the run fails (cron)")
       ->group(kBatchGroup);
-  PageHead pageHead;
-  valueOption("--charset", pageHead.charset,
+  PageHead head;
+  valueOption("--charset", head.charset,
               "Every page declares its charset NAME (utf-8 for an import's data)", "NAME",
               kPagesGroup);
-  app.add_flag("--viewport", pageHead.viewport, "Every page laid out at a phone's own width")
+  app.add_flag("--viewport", head.viewport, "Every page laid out at a phone's own width")
       ->group(kPagesGroup);
   app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
       ->group(kBatchGroup);
@@ -259,7 +259,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     command.quiet = quiet;
     command.folder = folder;
   } else {
-    command.pageHead = pageHead;
+    command.pageHead = head;
   }
   if (batch) {
     command.action = CommandLine::Action::kBatch;
