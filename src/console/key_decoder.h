@@ -21,7 +21,9 @@ class KeyDecoder {
   // Starts with the sequences common terminals send for the keys we name.
   KeyDecoder();
 
-  // Adds the sequence a terminal description gives for a key.
+  // Adds the sequence a terminal description gives for a key, or replaces
+  // the key an existing sequence of the same bytes stood for; a single byte
+  // is a typed key and is not added.
   void addSequence(std::string_view bytes, KeyCode key);
   void feed(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
   // The next complete key, or keys::kNone when none is complete yet.

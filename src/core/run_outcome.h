@@ -1,4 +1,5 @@
-// Every way a run ends, and the exit status each one gives.
+// Every way a run that reached its phases ends, and the exit status each
+// gives; the endings before a run and by signal are listed in terminal/signals.h.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@ enum class RunOutcome {
   kQuit,                // Esc on the option screen
   kDataFileMissing,     // quorvel.htl cannot be opened
   kNotDataFile,         // quorvel.htl does not begin with "<"
-  kCompressed,          // a line of quorvel.htl reaches 950 bytes
+  kLineTooLong,         // a line of quorvel.htl reaches 950 bytes (the screen calls it compressed)
   kDataFileChanged,     // quorvel.htl changed between or during the passes
   kSortedFileMissing,   // no wrk.wrk after the hand-off
   kSortedFileRejected,  // wrk.wrk cannot be this run's sorted work file

@@ -39,8 +39,6 @@ struct RunState {
   // after the close); nullopt when this run wrote none. A wrk.wrk older than
   // that cannot be its sorted copy.
   std::optional<FileTime> workFileCompleted;
-  // The shell has run on the terminal: where it left the cursor is unknown.
-  bool shellRan = false;
   // Why the shell could not be started, said as the run ends (the final
   // phase clears the screen first); empty when it started.
   std::string shellFailure;

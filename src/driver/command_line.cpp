@@ -232,7 +232,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   auto usageError = [&](const std::string& message) {
     err << "quorvel: " << message << "\nRun 'quorvel --help' for the options.\n";
     command.action = CommandLine::Action::kExit;
-    command.exitStatus = kUsageErrorStatus;
+    command.status = kUsageErrorStatus;
     return command;
   };
   try {
@@ -240,7 +240,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       command.action = CommandLine::Action::kExit;
-      command.exitStatus = app.exit(error, out, err);
+      command.status = app.exit(error, out, err);
       return command;
     }
     if (std::string missing = optionMissingItsValue(app, argc, argv); !missing.empty()) {

@@ -24,7 +24,7 @@ struct CommandLine {
   bool quiet = false;  // kBatch, kImport: only the line a failure stops on
   PageHead pageHead;   // kRun, kBatch: --charset, --viewport
   std::string folder;  // kImport: --folder NAME, empty for all
-  int exitStatus = 0;  // kExit
+  int status = 0;      // kExit: the exit status, 0 or kUsageErrorStatus
 };
 
 // Parses argv; --help and --version print to out, a usage error to err with

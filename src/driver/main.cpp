@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   CommandLine command = parseCommandLine(argc, argv, std::cout, std::cerr);
   switch (command.action) {
     case CommandLine::Action::kExit:
-      return command.exitStatus;
+      return command.status;
     case CommandLine::Action::kImport:
       // Reads the file it is given and writes to standard output or to the
       // one file named by -o, none of the run's files: it needs no lock (and

@@ -36,7 +36,7 @@ RunOutcome stopCompressed(RunContext& ctx) {
   closeFile(ctx.state, ctx.state.inputFile);
   printStopMessage(ctx.screen, StopPlacement::kInPlace,
                    {data_scan::kCompressed[0], data_scan::kCompressed[1]});
-  return RunOutcome::kCompressed;
+  return RunOutcome::kLineTooLong;
 }
 
 // The file open for the pass is the one pass 1 saw, as pass 1 saw it.
@@ -108,7 +108,7 @@ PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
         break;
       case ScanStop::kNotDataFile:
         return stopNotDataFile(ctx);
-      case ScanStop::kCompressed:
+      case ScanStop::kLineTooLong:
         return stopCompressed(ctx);
       case ScanStop::kReadError:
         state.lastError = scan.error;

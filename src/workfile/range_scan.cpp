@@ -68,7 +68,7 @@ ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& o
     for (;;) {
       std::size_t lf = nextMark(marks.ends(), start, size);
       if (lf == size) break;
-      if (lf - start >= kLongestDataLine) return ScanStop::kCompressed;
+      if (lf - start >= kLongestDataLine) return ScanStop::kLineTooLong;
       std::size_t pair = nextMark(marks.pairs(), start, lf);
       if (pair != lf) {
         std::span<const std::uint8_t> line(bytes + start, lf + 1 - start);
@@ -86,7 +86,7 @@ ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& o
       }
       start = lf + 1;
     }
-    if (size - start >= kLongestDataLine) return ScanStop::kCompressed;
+    if (size - start >= kLongestDataLine) return ScanStop::kLineTooLong;
     blocks.carry(start);
   }
   return ScanStop::kEnd;  // an unfinished last line is dropped

@@ -22,8 +22,8 @@ struct DataRange {
   bool operator==(const DataRange&) const = default;
 };
 
-// Why a range's scan ended; kCompressed: a line longer than kLongestDataLine.
-enum class ScanStop { kEnd, kNotDataFile, kCompressed, kReadError, kWriteError };
+// Why a range's scan ended; kLineTooLong: a line longer than kLongestDataLine.
+enum class ScanStop { kEnd, kNotDataFile, kLineTooLong, kReadError, kWriteError };
 
 struct RangeScan {
   ScanStop stop = ScanStop::kEnd;

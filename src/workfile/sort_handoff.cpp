@@ -27,7 +27,6 @@ void runSortHandOff(RunContext& ctx) {
   std::string entry = sortColumnEntry(ctx.state.sortColumn);
   ShellRun run = screen.runShell(std::span(&entry, 1));
   ctx.state.lastError = run.error;
-  ctx.state.shellRan = true;
   if (run.error != 0) {
     ctx.state.shellFailure =
         std::string(kShellNotStarted) + run.program + ": " + std::strerror(run.error);

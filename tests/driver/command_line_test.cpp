@@ -105,7 +105,7 @@ class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(UsageErrors, AreSaidOnStandardErrorWithStatus2) {
   Parsed p = parse(GetParam().args);
   EXPECT_EQ(p.command.action, Action::kExit);
-  EXPECT_EQ(p.command.exitStatus, 2);
+  EXPECT_EQ(p.command.status, 2);
   EXPECT_EQ(p.out, "");
   EXPECT_EQ(p.err.rfind("quorvel: ", 0), 0u) << p.err;
   EXPECT_NE(p.err.find(GetParam().said), std::string::npos) << p.err;
@@ -153,7 +153,7 @@ class UsageWording : public ::testing::TestWithParam<WordingCase> {};
 // The program's own words, never the argument library's.
 TEST_P(UsageWording, IsTheProgramsOwn) {
   Parsed p = parse(GetParam().args);
-  EXPECT_EQ(p.command.exitStatus, 2);
+  EXPECT_EQ(p.command.status, 2);
   EXPECT_EQ(p.err.substr(0, p.err.find('\n')), GetParam().firstLine);
 }
 
@@ -207,7 +207,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   for (const char* help : {"--help", "-h"}) {
     Parsed p = parse({help});
     EXPECT_EQ(p.command.action, Action::kExit);
-    EXPECT_EQ(p.command.exitStatus, 0);
+    EXPECT_EQ(p.command.status, 0);
     EXPECT_EQ(p.err, "");
     for (const std::string& flag : kEveryFlag) {
       bool listed = p.out.find("  " + flag) != std::string::npos ||
@@ -232,7 +232,7 @@ TEST(CommandLine, ManualPageAndReadmeShowEveryFlag) {
 TEST(CommandLine, VersionIsTheBuildsVersion) {
   Parsed p = parse({"--version"});
   EXPECT_EQ(p.command.action, Action::kExit);
-  EXPECT_EQ(p.command.exitStatus, 0);
+  EXPECT_EQ(p.command.status, 0);
   EXPECT_EQ(p.out, std::string("quorvel ") + kQuorvelVersion + "\n");
 }
 }  // namespace

@@ -34,7 +34,7 @@ const std::string kStoredSettings("\x19\0\x02\0\x01\0\x01\0\x04\0main", 14);
 static_assert(exitStatus(RunOutcome::kCompleted) == 0 && exitStatus(RunOutcome::kQuit) == 0);
 static_assert(exitStatus(RunOutcome::kDataFileMissing) == 1 &&
               exitStatus(RunOutcome::kNotDataFile) == 1 &&
-              exitStatus(RunOutcome::kCompressed) == 1 &&
+              exitStatus(RunOutcome::kLineTooLong) == 1 &&
               exitStatus(RunOutcome::kSortedFileMissing) == 1 &&
               exitStatus(RunOutcome::kFileFailure) == 1);
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NotADataFile", [] { writeFile("quorvel.htl", "x"); }, sortInTheShell,
                  RunOutcome::kNotDataFile},
         StopCase{"Compressed", [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
-                 sortInTheShell, RunOutcome::kCompressed},
+                 sortInTheShell, RunOutcome::kLineTooLong},
         StopCase{"NoSortedFile", [] { writeFile("quorvel.htl", kData); }, [] { return 0; },
                  RunOutcome::kSortedFileMissing},
         StopCase{"OldSortedFile",
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { writeFile("quorvel.htl", "<" + std::string(2000, 'x')); },
                    {keys::kF10},
                    sortInTheShell,
-                   RunOutcome::kCompressed,
+                   RunOutcome::kLineTooLong,
                    12,
                    "Save it some where and create an un-compressed version !",
                    CursorPosition{13, 0}},

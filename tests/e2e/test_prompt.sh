@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 # prompt stands alone on the row under it with the cursor after it.
 expect_prompt_under() {
   local under=$(($1 + 1)) i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 800); do  # up to 20 s: a loaded machine starts bash slowly
     [[ "$(cursor)" == "$under 2" ]] && break
     sleep 0.025
   done

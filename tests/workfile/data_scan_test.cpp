@@ -199,7 +199,7 @@ TEST_P(DataScanFailures, StopTheRunWithTheirLines) {
       EXPECT_EQ(r.beeps, 1);
       EXPECT_FALSE(r.workFileExists);
       break;
-    case RunOutcome::kCompressed:
+    case RunOutcome::kLineTooLong:
       EXPECT_EQ(r.rows[11], "QUORVEL.HTL is a compressed file...You need uncompressed !");
       EXPECT_EQ(r.rows[12], "Save it some where and create an un-compressed version !");
       EXPECT_EQ(r.cursor, (CursorPosition{8, 14}));
@@ -219,13 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ByteOrderMark", "\xef\xbb\xbf<html>\r\n", RunOutcome::kNotDataFile},
         FailureCase{"LeadingLineBreak", "\r\n<html>\r\n", RunOutcome::kNotDataFile},
         FailureCase{"BinaryWithNul", std::string("\0<a", 3), RunOutcome::kNotDataFile},
-        FailureCase{"FirstLineOf950", lineOf(950) + lineOf(20), RunOutcome::kCompressed},
+        FailureCase{"FirstLineOf950", lineOf(950) + lineOf(20), RunOutcome::kLineTooLong},
         FailureCase{"MiddleLineOf950", lineOf(20) + lineOf(950) + lineOf(20),
-                    RunOutcome::kCompressed},
+                    RunOutcome::kLineTooLong},
         FailureCase{"UnfinishedLastLineOf950", lineOf(20) + lineOf(950).substr(0, 950),
-                    RunOutcome::kCompressed},
+                    RunOutcome::kLineTooLong},
         FailureCase{"NoLineEndAtAll", std::string(1, '<').append(5000, 'x'),
-                    RunOutcome::kCompressed}),
+                    RunOutcome::kLineTooLong}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DataScan, MissingDataFileBeepsAndSaysSo) {
