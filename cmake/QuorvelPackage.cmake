@@ -32,9 +32,11 @@ configure_file(packaging/copyright.in ${QUORVEL_DOC_BUILD_DIR}/copyright @ONLY)
 # most compression, no name or time stamp inside.
 configure_file(docs/quorvel.1.in ${PROJECT_BINARY_DIR}/quorvel.1 @ONLY)
 configure_file(packaging/changelog ${QUORVEL_DOC_BUILD_DIR}/changelog.Debian COPYONLY)
+configure_file(CHANGELOG ${QUORVEL_DOC_BUILD_DIR}/changelog COPYONLY)  # the upstream one
 find_program(QUORVEL_GZIP gzip REQUIRED)
 set(compressed "")
-foreach(file ${PROJECT_BINARY_DIR}/quorvel.1 ${QUORVEL_DOC_BUILD_DIR}/changelog.Debian)
+foreach(file ${PROJECT_BINARY_DIR}/quorvel.1 ${QUORVEL_DOC_BUILD_DIR}/changelog.Debian
+        ${QUORVEL_DOC_BUILD_DIR}/changelog)
   add_custom_command(OUTPUT ${file}.gz COMMAND ${QUORVEL_GZIP} -9nkf ${file} DEPENDS ${file}
                      VERBATIM)
   list(APPEND compressed ${file}.gz)
@@ -54,7 +56,7 @@ install(CODE "
   endif()")
 install(FILES ${PROJECT_BINARY_DIR}/quorvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QUORVEL_DOC_BUILD_DIR}/copyright ${QUORVEL_DOC_BUILD_DIR}/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        ${QUORVEL_DOC_BUILD_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
