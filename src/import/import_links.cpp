@@ -25,6 +25,7 @@ constexpr ReasonWords kReasonWords[] = {
     {SkipReason::kTooLong, "too long for a line of 949 bytes", "too long for a line of 949 bytes"},
 };
 static_assert(std::size(kReasonWords) == kSkipReasons);
+static_assert(kLongestLinkLine == 949, "the words of kTooLong name the line limit");
 
 std::string count(std::uint64_t n, std::string_view one, std::string_view several) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : several);

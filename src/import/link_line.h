@@ -7,8 +7,10 @@
 #include <string_view>
 #include <variant>
 
+#include "core/line_limit.h"
+
 // The bytes a data-file line may hold before its LF.
-inline constexpr std::size_t kLongestLinkLine = 949;
+inline constexpr std::size_t kLongestLinkLine = kLongestLineBeforeLf;
 
 // Why a link gives no line.
 enum class SkipReason {
