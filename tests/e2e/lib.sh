@@ -14,7 +14,8 @@ tm() { tmux -S "$SOCKET" -f /dev/null "$@"; }
 
 cleanup() {
   tm kill-server 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
+  # A program or shell the server hung up may still be writing its last file.
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
@@ -78,7 +79,7 @@ start_shell() {
   mkdir -p "$WORK/run"
   cat > "$WORK/shell.sh" <<SHELL
 cd "$WORK/run"
-exec env -i TERM="\$TERM" PATH="\$PATH" HOME="$WORK" PS1='\$ ' bash --norc --noprofile -i
+exec env -i TERM="\$TERM" PATH="\$PATH" HOME="$WORK" HISTFILE= PS1='\$ ' bash --norc --noprofile -i
 SHELL
   tm new-session -d -s quorvel -x 80 -y 25 "bash $WORK/shell.sh" \; \
     set-option -g remain-on-exit on \; set-option -g remain-on-exit-format ""

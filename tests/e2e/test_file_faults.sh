@@ -200,6 +200,8 @@ fi
 # taken go back to the earlier pages: both names of every page end earlier,
 # or both new.
 if command -v strace > /dev/null; then
+  # LeakSanitizer cannot run under a tracer: no leak check for the traced runs.
+  untraced_leaks="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   earlier_run A:50 B:50 C:50
   gen_data A:80 B:80 C:80 D:80
   after_sort ":"
@@ -215,7 +217,8 @@ if command -v strace > /dev/null; then
       before=$(snapshot)
       gen_data A:80 B:80 C:80 D:80
       start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
-        -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:$fault:when=$((at + 2))
+        "$untraced_leaks" -- strace -o /dev/null -e trace=renameat2 \
+        -e inject=renameat2:$fault:when=$((at + 2))
       wait_text 9
       keys F10
       if [[ $fault == signal=* ]]; then
@@ -259,7 +262,8 @@ if command -v strace > /dev/null; then
     earlier=$(cat "$RUN/quorvel.htm")
     gen_data A:80 B:80
     start_program SHELL="$WORK/sort.sh" SORT_COLUMN=$SORT_COLUMN AFTER_SORT="$WORK/after_sort.sh" \
-      -- strace -o /dev/null -e trace=renameat2 -e inject=renameat2:${fault%:*}:when=2
+      "$untraced_leaks" -- strace -o /dev/null -e trace=renameat2 \
+      -e inject=renameat2:${fault%:*}:when=2
     wait_text 9
     keys F10
     expect_eq "$(wait_exit)" "${fault#*:}" "$what: exit status"
