@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <variant>
 #include <vector>
 
 #include "core/failure_reason.h"
@@ -46,17 +47,17 @@ bool heldStill(const RunState& state, const ScanState& scan) {
 
 // Opens quorvel.htl for a pass, and gives where the pass ends: the size found
 // before the open, at least 1, as the first byte is read whatever the size
-// says. nullopt, with the message printed, when there is no such file.
-std::optional<std::uint64_t> openDataFile(RunContext& ctx) {
+// says; or, with its message printed, the ending: no such file, or a link
+// of another user's that may not be followed.
+std::variant<std::uint64_t, RunOutcome> openDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
   const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
   if (!openFile(state, state.inputFile, kDataFileName)) {
     if (state.lastError == kLinkOfAnotherUser) {
-      reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
-      return std::nullopt;
+      return reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
     }
     printStopMessage(ctx.screen, StopPlacement::kMessageRow, {data_scan::kNotPresent});
-    return std::nullopt;
+    return RunOutcome::kDataFileMissing;
   }
   return std::max<std::uint64_t>(size, 1);
 }
@@ -157,13 +158,14 @@ std::optional<std::size_t> findTextStart(std::span<const std::uint8_t> line) {
 
 PhaseResult surveyDataFile(RunContext& ctx, ScanState& scan) {
   RunState& state = ctx.state;
-  const std::optional<std::uint64_t> end = openDataFile(ctx);
-  if (!end) return RunOutcome::kDataFileMissing;
+  const auto opened = openDataFile(ctx);
+  if (const auto* failed = std::get_if<RunOutcome>(&opened)) return *failed;
+  const std::uint64_t end = std::get<std::uint64_t>(opened);
   scan.dataFileStamp = stampOf(state.inputFile);
-  const unsigned threads = threadsFor(state.parallelism, *end);
+  const unsigned threads = threadsFor(state.parallelism, end);
   const std::vector<LineRange> ranges =
-      threads > 1 ? lineRanges(state, state.inputFile, *end, threads, kLongestDataLine)
-                  : std::vector<LineRange>{{0, *end}};
+      threads > 1 ? lineRanges(state, state.inputFile, end, threads, kLongestDataLine)
+                  : std::vector<LineRange>{{0, end}};
   const std::vector<RangeScan> scans =
       scanRanges(state, ranges, [&ranges](RunState& own, std::size_t i) {
         return surveyRange(own, own.inputFile, ranges[i]);
@@ -179,8 +181,9 @@ PhaseResult surveyDataFile(RunContext& ctx, ScanState& scan) {
 
 PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
   RunState& state = ctx.state;
-  const std::optional<std::uint64_t> end = openDataFile(ctx);
-  if (!end) return RunOutcome::kDataFileMissing;
+  const auto opened = openDataFile(ctx);
+  if (const auto* failed = std::get_if<RunOutcome>(&opened)) return *failed;
+  const std::uint64_t end = std::get<std::uint64_t>(opened);
   if (!heldStill(state, scan)) {
     closeFile(state, state.inputFile);
     return stopDataFileChanged(ctx);
@@ -190,7 +193,7 @@ PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
                  [](const DataRange& range) {
                    return LineRange{range.begin, range.end};
                  });
-  if (ranges.empty()) ranges = {{0, *end}};
+  if (ranges.empty()) ranges = {{0, end}};
   // On one range the work file is written through its slot; on several, each
   // range's lines where pass 1's counts put them.
   const std::vector<std::uint64_t> offsets = workFileOffsets(scan.dataRanges, state.keyColumn);

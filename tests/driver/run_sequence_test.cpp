@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ostream>
@@ -444,4 +445,19 @@ TEST_F(RunSequence, LeftoversOfAKilledRunAreRemovedFirst) {
     }
     EXPECT_EQ(hiddenNames(), std::vector<std::string>{}) << "quit " << quit;
   }
+}
+
+// A quorvel.htl that is another user's symbolic link is a file that may not be
+// read, not a missing one: said as a failed open, and the run is a failure.
+TEST_F(RunSequence, APlantedDataFileLinkIsAFileFailure) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  writeFile("real.htl", kData);
+  ASSERT_EQ(::symlink("real.htl", "quorvel.htl"), 0);
+  ASSERT_EQ(::lchown("quorvel.htl", 65534, 65534), 0);
+  EXPECT_EQ(run({keys::kF10}), RunOutcome::kFileFailure);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      "Could not open quorvel.htl: Symbolic link owned by another user"),
+            rows.end());
+  EXPECT_FALSE(fileExists("quorvel.wrk"));
 }
