@@ -26,6 +26,7 @@
 
 #include "copy_baseline.h"
 #include "realistic_data.h"
+#include "run_stats.h"
 #include "support/file_helpers.h"
 #include "support/scratch_dir.h"
 #include "workfile/sort_runs.h"
@@ -36,14 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
-}
-double minimum(std::vector<double> v) {
-  return *std::min_element(v.begin(), v.end());
-}
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Spawned {

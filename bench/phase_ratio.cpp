@@ -35,6 +35,7 @@
 #include "core/parallelism.h"
 #include "index/final_phase.h"
 #include "realistic_data.h"
+#include "run_stats.h"
 #include "support/run_harness.h"
 #include "support/scratch_dir.h"
 #include "workfile/build_work_file.h"
@@ -92,15 +93,6 @@ struct Timings {
   std::vector<double> copy;
   std::vector<double> handOff;  // what the run does after the phase, untimed
 };
-
-double minimum(std::vector<double> v) {
-  return *std::min_element(v.begin(), v.end());
-}
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // The files a phase left in the current folder, hard links counted once.
 std::vector<OutputFile> outputsIn(const fs::path& folder, const std::vector<std::string>& inputs) {

@@ -9,14 +9,6 @@
 #include "core/letters.h"
 
 namespace {
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool isRegularFile(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -29,7 +21,7 @@ std::optional<std::string> findFileName(std::string_view name) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
   if (!dir) return std::nullopt;
   while (const dirent* entry = ::readdir(dir.get())) {
-    if (sameNameIgnoringCase(entry->d_name, name) && isRegularFile(entry->d_name)) {
+    if (equalIgnoringAsciiCase(entry->d_name, name) && isRegularFile(entry->d_name)) {
       return std::string(entry->d_name);
     }
   }

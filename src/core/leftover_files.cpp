@@ -18,20 +18,14 @@ constexpr std::string_view kPageSuffix = ".htm";
 constexpr std::string_view kOutputs[] = {"quorvel.wrk", "quorvel.htm", "quorvel.cfg", "wrk.wrk",
                                          "wrk.wrk.runs"};
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
-}
-
 bool isOutputName(std::string_view name) {
   if (std::any_of(std::begin(kOutputs), std::end(kOutputs),
-                  [&](std::string_view output) { return sameIgnoringCase(name, output); })) {
+                  [&](std::string_view output) { return equalIgnoringAsciiCase(name, output); })) {
     return true;
   }
   const char letter = upperAscii(name.empty() ? '\0' : name.front());
   return name.size() == 1 + kPageSuffix.size() && letter >= 'A' && letter <= 'Z' &&
-         sameIgnoringCase(name.substr(1), kPageSuffix);
+         equalIgnoringAsciiCase(name.substr(1), kPageSuffix);
 }
 
 bool allDigits(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 inline constexpr std::size_t kLetters = 26;
 using LetterTally = std::array<std::uint32_t, kLetters>;
@@ -24,6 +25,15 @@ constexpr char upperAscii(char c) {
 }
 constexpr char lowerAscii(char c) {
   return static_cast<char>(lowerAscii(static_cast<std::uint8_t>(c)));
+}
+
+// Whether two names are the same, ASCII letter case aside.
+constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
 }
 
 // The letter a key character is counted under: 0 for A to 25 for Z.

@@ -79,26 +79,19 @@ std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std:
          "; the top folders are: " + (list.empty() ? std::string("none") : joinedList(list));
 }
 
-void addLinkLine(ImportResult& result, std::string_view href, std::string_view title,
-                 const LinkLineOptions& options) {
-  auto line = linkLine(href, title, options);
-  if (const auto* reason = std::get_if<SkipReason>(&line)) {
-    ++result.skipped[static_cast<std::size_t>(*reason)];
-    return;
-  }
-  result.dataFile.append(std::get<std::string>(line)).push_back('\n');
-  ++result.imported;
-}
-
 ImportResult importFolder(const BookmarkTree& tree, std::size_t folder,
                           const LinkLineOptions& options) {
   ImportResult result;
+  auto keep = [&result](std::string_view line) {
+    result.dataFile.append(line);
+    return true;
+  };
   std::vector<std::size_t> pending{folder};
   while (!pending.empty()) {
     const BookmarkNode& node = tree.nodes[pending.back()];
     pending.pop_back();
     if (!node.isFolder) {
-      addLinkLine(result, node.href, node.name, options);
+      takeLink(result, node.href, node.name, options, keep);
       continue;
     }
     for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) pending.push_back(*it);

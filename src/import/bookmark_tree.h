@@ -63,7 +63,3 @@ std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std:
 // order), each through linkLine, the skipped ones counted.
 ImportResult importFolder(const BookmarkTree& tree, std::size_t folder,
                           const LinkLineOptions& options);
-
-// The one link's line added to result, or its reason for being left out counted.
-void addLinkLine(ImportResult& result, std::string_view href, std::string_view title,
-                 const LinkLineOptions& options);

@@ -119,22 +119,10 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
   head.erase(0, result.encoding.byteOrderMark);
   ConvertedInput input(source, result.encoding.encoding, std::move(head));
   bool writeFailed = false;
-  std::string line;
   ParseEnd end = findLinks([&input](char* buffer, int size) { return input.read(buffer, size); },
                            [&](std::string_view href, std::string_view text) {
-                             auto made = linkLine(href, text, options);
-                             if (const auto* reason = std::get_if<SkipReason>(&made)) {
-                               ++result.skipped[static_cast<std::size_t>(*reason)];
-                               return true;
-                             }
-                             line = std::move(std::get<std::string>(made));
-                             line.push_back('\n');
-                             if (!write(line)) {
-                               writeFailed = true;
-                               return false;
-                             }
-                             ++result.imported;
-                             return true;
+                             writeFailed = !takeLink(result, href, text, options, write);
+                             return !writeFailed;
                            });
   result.undecodableBytes = input.undecodableBytes();
   if (writeFailed) {
@@ -148,6 +136,20 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
     result.error = input.error();
   }
   return result;
+}
+
+bool takeLink(ImportResult& result, std::string_view href, std::string_view text,
+              const LinkLineOptions& options, const LineWriter& write) {
+  auto made = linkLine(href, text, options);
+  if (const auto* reason = std::get_if<SkipReason>(&made)) {
+    ++result.skipped[static_cast<std::size_t>(*reason)];
+    return true;
+  }
+  std::string& line = std::get<std::string>(made);
+  line.push_back('\n');
+  if (!write(line)) return false;
+  ++result.imported;
+  return true;
 }
 
 ImportResult importLinks(std::string_view html, const LinkLineOptions& options) {

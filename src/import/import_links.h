@@ -52,6 +52,11 @@ using LineWriter = std::function<bool(std::string_view line)>;
 ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
                          const LineWriter& write);
 
+// One link: its line, with its LF, handed to write and counted as imported,
+// or its reason for being left out counted. False when write failed.
+bool takeLink(ImportResult& result, std::string_view href, std::string_view text,
+              const LinkLineOptions& options, const LineWriter& write);
+
 // The same for bytes in memory, the lines kept in the result's dataFile.
 ImportResult importLinks(std::string_view html, const LinkLineOptions& options);
 

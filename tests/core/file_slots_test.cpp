@@ -20,6 +20,7 @@
 
 #include "core/temp_files.h"
 #include "support/in_temp_dir.h"
+#include "support/new_pages.h"
 
 namespace {
 using Contents = std::map<std::string, std::string>;
@@ -362,19 +363,7 @@ class PlacedTogether : public FileSlots {
     ASSERT_EQ(::link("A.htm", "a.htm"), 0);
     writeFile("b.htm", "stale b");
   }
-  std::vector<FinishedFile> writePages() {
-    std::vector<FinishedFile> pages;
-    for (const char* name : {"A.htm", "B.htm", "C.htm"}) {
-      FileSlot slot;
-      EXPECT_TRUE(createExactFile(state, slot, name));
-      writeBytes(state, slot, std::string("new ") + name[0]);
-      closeFile(state, slot);
-      std::string second = name;
-      second[0] = static_cast<char>(second[0] + 0x20);
-      pages.push_back(finishedFile(slot, second));
-    }
-    return pages;
-  }
+  std::vector<FinishedFile> writePages() { return writeNewPages(state); }
   const Contents earlier_{{"A.htm", "earlier A"}, {"a.htm", "earlier A"}, {"b.htm", "stale b"}};
 };
 

@@ -17,6 +17,7 @@
 #include "core/file_slots.h"
 #include "core/temp_files.h"
 #include "support/in_temp_dir.h"
+#include "support/new_pages.h"
 #include "terminal/signals.h"
 
 namespace {
@@ -54,19 +55,7 @@ class AllOrNone : public InTempDir {
     writeFile("quorvel.htm", "earlier index");
     state.beforeRename = plannedRename;
   }
-  std::vector<FinishedFile> writePages() {
-    std::vector<FinishedFile> pages;
-    for (const char* name : {"A.htm", "B.htm", "C.htm"}) {
-      FileSlot slot;
-      EXPECT_TRUE(createExactFile(state, slot, name));
-      writeBytes(state, slot, std::string("new ") + name[0]);
-      closeFile(state, slot);
-      std::string second = name;
-      second[0] = static_cast<char>(second[0] + 0x20);
-      pages.push_back(finishedFile(slot, second));
-    }
-    return pages;
-  }
+  std::vector<FinishedFile> writePages() { return writeNewPages(state); }
   bool writeIndex() {
     FileSlot slot;
     EXPECT_TRUE(createExactFile(state, slot, "quorvel.htm"));
