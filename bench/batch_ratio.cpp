@@ -171,8 +171,9 @@ bool ownSort(const fs::path& folder, int column, unsigned threads, double& took)
   fs::current_path(folder);
   ::sync();
   Clock::time_point start = Clock::now();
-  bool ok =
-      !sortLines(input, size, static_cast<std::size_t>(column - 1), output, {kSortMemory, threads});
+  bool ok = sortLines({input, "quorvel.wrk"}, size, static_cast<std::size_t>(column - 1),
+                      {output, "own.wrk"}, {kSortMemory, threads})
+                .ok();
   ok = ::close(output) == 0 && ok;
   took = seconds(Clock::now() - start);
   ::close(input);

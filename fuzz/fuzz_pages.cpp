@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.ctx.settings = settings;
   run.ctx.state.keyColumn = keyColumn;
   PhaseResult end = runFinalPhase(run.ctx);
-  closeFile(run.ctx.state, run.ctx.state.inputFile);
-  closeFile(run.ctx.state, run.ctx.state.outputFile);
+  closeRead(run.ctx.state.inputFile);
+  discardFile(run.ctx.state.outputFile);
   if (end == RunOutcome::kSortedFileRejected) return 0;
   if (end) std::abort();
   // Every complete line reaches the output: its LF, or with compress 2 none.

@@ -201,7 +201,7 @@ class Sequence {
           discardFiles(files());
           pending_.clear();
         } else {
-          discardFile(state_, state_.outputFile);
+          discardFile(state_.outputFile);
         }
         break;
       case Op::kCount:
@@ -212,7 +212,7 @@ class Sequence {
 
   // The run's ending: whatever is unfinished is given up, as endRun does.
   void finish() {
-    discardFile(state_, state_.outputFile);
+    discardFile(state_.outputFile);
     discardFiles(files());
     pending_.clear();
     limit_.restore();
@@ -236,8 +236,8 @@ class Sequence {
       folderThere |= matches && entry.kind == 'd';
     }
     FileSlot& slot = state_.outputFile;
-    bool made = output.exact ? createExactFile(state_, slot, output.name)
-                             : createFile(state_, slot, output.name);
+    bool made =
+        (output.exact ? createExactFile(slot, output.name) : createFile(slot, output.name)).ok();
     if (!made) {
       if (!folderThere || writing()) fail();
       return;
@@ -255,7 +255,7 @@ class Sequence {
     if (!state_.outputFile.isOpen()) return;
     std::string bytes(size - 1, static_cast<char>('a' + writes_++ % 26));
     bytes += '\n';
-    writeBytes(state_, state_.outputFile, bytes);
+    writeBytes(state_.outputFile, bytes);
     writing_.bytes += bytes;
   }
 
@@ -265,10 +265,10 @@ class Sequence {
   void closeIntoPlaceNow() {
     if (!state_.outputFile.isOpen()) return;
     std::string name = state_.outputFile.name;
-    bool placed = closeIntoPlace(state_, state_.outputFile);
+    FileStatus placed = closeIntoPlace(state_, state_.outputFile);
     if (placed) {
       expected_[name] = writing_;
-    } else if (mustBeWhole() || state_.lastError == 0) {
+    } else if (mustBeWhole() || placed.error() == 0) {
       fail();
     }
   }
@@ -276,12 +276,12 @@ class Sequence {
   void finishPage() {
     FileSlot& slot = state_.outputFile;
     if (!slot.isOpen()) return;
-    closeFile(state_, slot);
+    (void)closeFile(slot);  // a failure shows in slot.writeError
     bool taken = std::any_of(pending_.begin(), pending_.end(),
                              [&](const Pending& p) { return p.file.name == slot.name; });
     if (slot.writeError != 0 || taken) {
       if (slot.writeError != 0 && mustBeWhole()) fail();
-      discardFile(state_, slot);
+      discardFile(slot);
       return;
     }
     std::string second = slot.name;
@@ -301,8 +301,8 @@ class Sequence {
         }
       }
     }
-    std::string failedName;
-    bool placed = putInPlace(state_, files(), failedName);
+    FileStatus placed = putInPlace(state_, files());
+    const std::string failedName = placed ? std::string() : placed.failure().name;
     if (!folders.empty()) {
       // Refused before any page is replaced, naming the folder.
       if (placed || std::find(folders.begin(), folders.end(), failedName) == folders.end()) {

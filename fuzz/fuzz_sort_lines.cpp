@@ -57,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int input = ::open("in", O_RDONLY | O_CLOEXEC);
   int output = ::open("out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (input < 0 || output < 0) std::abort();
-  auto failure = sortLines(input, bytes.size(), skip, output, {memory, threads});
+  FileStatus sorted =
+      sortLines({input, "in"}, bytes.size(), skip, {output, "out"}, {memory, threads});
   ::close(input);
   ::close(output);
-  if (failure) std::abort();
+  if (!sorted) std::abort();
   if (readFile("out") != plainSort(bytes, skip)) std::abort();
   std::filesystem::remove("in");
   std::filesystem::remove("out");

@@ -123,12 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stale = changed < completed;
   }
 
-  SortedLines lines(state);
+  SortedLines lines(state.inputFile);
   PhaseResult end = openSortedFile(run.ctx, lines);
   if (!end) end = checkSortedFile(run.ctx, lines);
   PagePlan plan;
   if (!end) end = planPages(run.ctx, lines.dataEnd(), plan);
-  closeFile(state, state.inputFile);
+  closeRead(state.inputFile);
 
   const Verdict want = expectedVerdict(bytes, stale, entriesWritten, keyColumn);
   if (!want.fault) {

@@ -32,19 +32,22 @@ std::string existingName(std::string_view name) {
   return findFileName(name).value_or(std::string(name));
 }
 
-std::optional<std::uint64_t> findFileSize(RunState& state, std::string_view name) {
+FileResult<std::uint64_t> findFileSize(std::string_view name) {
   auto found = findFileName(name);
   struct stat info {};
   if (!found || ::stat(found->c_str(), &info) != 0) {
-    state.lastError = ENOENT;
-    return std::nullopt;
+    return FileError{FileAction::kOpen, std::string(name), ENOENT};
   }
-  state.lastError = 0;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-int refusesFile(std::string_view name) {
+FileStatus checkNewName(std::string_view name) {
   struct stat info {};
-  if (::lstat(std::string(name).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+  std::string path(name);
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return FileError{FileAction::kCreate, path, errno};
+  }
+  if (S_ISDIR(info.st_mode)) return FileError{FileAction::kCreate, path, EISDIR};
+  return {};
 }

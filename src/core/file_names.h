@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/run_state.h"
+#include "core/file_error.h"
 
 // The name of a regular file in the current directory that matches name
 // regardless of letter case; the exact name is preferred.
@@ -16,9 +16,10 @@ std::optional<std::string> findFileName(std::string_view name);
 // file whose size was taken), else name as given.
 std::string existingName(std::string_view name);
 
-// Size of the regular file that matches name (letter case aside), or nullopt
-// with lastError set (ENOENT when there is none).
-std::optional<std::uint64_t> findFileSize(RunState& state, std::string_view name);
+// Size of the regular file that matches name (letter case aside), or the
+// failure (kOpen, ENOENT when there is none).
+FileResult<std::uint64_t> findFileSize(std::string_view name);
 
-// 0 when name can be given to a new file, else the reason (EISDIR: a folder).
-int refusesFile(std::string_view name);
+// Whether name can be given to a new file, else the failure (kCreate; EISDIR:
+// a folder has it).
+FileStatus checkNewName(std::string_view name);

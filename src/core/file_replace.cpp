@@ -61,12 +61,9 @@ void removeTemp(const std::string& temp) {
   forgetTempFile(temp.c_str());
 }
 
-bool createInto(RunState& state, FileSlot& slot, std::string name) {
+FileStatus createInto(FileSlot& slot, std::string name) {
   slot.reset(std::move(name));
-  if (int refusal = refusesFile(slot.name)) {
-    state.lastError = refusal;
-    return false;
-  }
+  if (FileStatus checked = checkNewName(slot.name); !checked) return checked;
   struct stat replaced {};
   bool replacesRegularFile =
       ::lstat(slot.name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
@@ -76,10 +73,7 @@ bool createInto(RunState& state, FileSlot& slot, std::string name) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTempFileMode);
     return fd < 0 ? errno : 0;
   });
-  if (error != 0) {
-    state.lastError = error;
-    return false;
-  }
+  if (error != 0) return FileError{FileAction::kCreate, slot.name, error};
   struct stat made {};
   if (mode.keepGroup && ::fstat(fd, &made) == 0 && made.st_gid != mode.group) {
     // Best effort: a user may give a file only to a group of their own.
@@ -88,8 +82,7 @@ bool createInto(RunState& state, FileSlot& slot, std::string name) {
   slot.fd = fd;
   slot.finalMode = mode.mode;
   slot.writeOutAsWritten = replacesRegularFile;
-  state.lastError = 0;
-  return true;
+  return {};
 }
 
 // Whether the file system takes a name and its other-case spelling for one
@@ -149,21 +142,22 @@ int renameOver(const RunState& state, const FileSlot& slot) {
 }
 }  // namespace
 
-bool createFile(RunState& state, FileSlot& slot, std::string_view name) {
-  return createInto(state, slot, existingName(name));
+FileStatus createFile(FileSlot& slot, std::string_view name) {
+  return createInto(slot, existingName(name));
 }
 
-bool createExactFile(RunState& state, FileSlot& slot, std::string_view name) {
-  return createInto(state, slot, std::string(name));
+FileStatus createExactFile(FileSlot& slot, std::string_view name) {
+  return createInto(slot, std::string(name));
 }
 
-bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
-  closeFile(state, slot);
-  if (slot.tempName.empty()) return false;
+FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
+  FileStatus closed = closeFile(slot);
+  // A slot with no new file in it (never created, or already put in place).
+  if (slot.tempName.empty())
+    return closed ? FileError{FileAction::kWrite, slot.name, EBADF} : closed;
   if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
     state.earlierFiles.remove(std::exchange(slot.tempName, {}));
-    state.lastError = 0;
-    return true;
+    return {};
   }
   if (slot.writeError == 0) {
     if (earlier == EarlierFile::kHeld) {
@@ -177,11 +171,10 @@ bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) {
   if (slot.writeError != 0) ::unlink(slot.tempName.c_str());
   forgetTempFile(slot.tempName.c_str());
   slot.tempName.clear();
-  state.lastError = slot.writeError;
-  return slot.writeError == 0;
+  return writeStatus(slot);
 }
 
-void discardFile(RunState& state, FileSlot& slot) {
+void discardFile(FileSlot& slot) {
   if (slot.isOpen()) {
     ::close(slot.fd);
     slot.fd = -1;
@@ -189,7 +182,6 @@ void discardFile(RunState& state, FileSlot& slot) {
   slot.writeBuffer.clear();
   removeTemp(slot.tempName);
   slot.tempName.clear();
-  state.lastError = 0;
 }
 
 FinishedFile finishedFile(FileSlot& slot, std::string secondName) {
@@ -200,19 +192,17 @@ void discardFiles(std::span<const FinishedFile> files) {
   for (const FinishedFile& file : files) removeTemp(file.tempName);
 }
 
-bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName) {
+FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files) {
   std::vector<std::string> secondTemps(files.size());
   auto fail = [&](const std::string& name, int error) {
     for (const std::string& temp : secondTemps) removeTemp(temp);
     discardFiles(files);
-    failedName = name;
-    state.lastError = error;
-    return false;
+    return FileStatus(FileError{FileAction::kCreate, name, error});
   };
   for (const FinishedFile& file : files) {
     for (const std::string* name : {&file.name, &file.secondName}) {
       if (name->empty()) continue;
-      if (int refusal = refusesFile(*name)) return fail(*name, refusal);
+      if (FileStatus checked = checkNewName(*name); !checked) return fail(*name, checked.error());
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -242,8 +232,7 @@ bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::strin
     if (step.exchanged) ::unlink(step.temp.c_str());
     forgetTempFile(step.temp.c_str());
   }
-  state.lastError = 0;
-  return true;
+  return {};
 }
 
 void giveUpName(RunState& state, const std::string& name) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_error.h"
 #include "core/file_slot.h"
 #include "core/run_state.h"
 
-// No ending leaves a cut file under a real name. After each call lastError
-// holds errno, or 0.
+// No ending leaves a cut file under a real name.
 
 // Starts a new file that is to take name: it is written under a temporary
 // name in the same folder and takes name only when put in place, so an earlier
@@ -18,11 +18,12 @@
 // one replaced. The new file is the running user's and is written with mode
 // 0600; once complete it gets the permission bits (and, where allowed, the
 // group) of a regular file of the same user's that it replaces, otherwise
-// 0666 less the umask. Fails when name cannot take a file (a folder has it).
-bool createFile(RunState& state, FileSlot& slot, std::string_view name);
+// 0666 less the umask. Fails (kCreate) when name cannot take a file (a folder
+// has it) or the temporary file cannot be made.
+FileStatus createFile(FileSlot& slot, std::string_view name);
 
 // The same for exactly name (no case matching).
-bool createExactFile(RunState& state, FileSlot& slot, std::string_view name);
+FileStatus createExactFile(FileSlot& slot, std::string_view name);
 
 // When the earlier file that a new one replaces is freed.
 enum class EarlierFile {
@@ -37,13 +38,14 @@ enum class EarlierFile {
 
 // Closes the file and renames it over its name (kHeld: exchanges the two, with
 // signals held back, as putInPlace does). On a failed write, close or rename
-// the temporary file is removed, slot.writeError and lastError hold the
-// reason and the earlier file of that name is as it was.
-bool closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier = EarlierFile::kFreedNow);
+// the temporary file is removed, the failure (kWrite) is returned and the
+// earlier file of that name is as it was.
+FileStatus closeIntoPlace(RunState& state, FileSlot& slot,
+                          EarlierFile earlier = EarlierFile::kFreedNow);
 
 // Closes the file without writing out what is buffered and removes it: what
 // a stopped run was writing never takes a real name.
-void discardFile(RunState& state, FileSlot& slot);
+void discardFile(FileSlot& slot);
 
 // A complete, closed file under its temporary name, waiting to take its name
 // and, when secondName is not empty, a second name for the same file.
@@ -62,11 +64,11 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // treats both names as one) and every file takes its names (takeNames: each
 // exchanged with the earlier file, with signals held back until the last),
 // the earlier files at those names held by state.earlierFiles (as kHeld
-// does). On failure, failedName and lastError say which name and why, the
-// names taken are given back to the earlier files, and the new files are
-// removed: the folder holds every earlier file or every new one. (Where the
-// file system cannot exchange names, the files already renamed stay.)
-bool putInPlace(RunState& state, std::span<const FinishedFile> files, std::string& failedName);
+// does). On failure (kCreate, the name that could not be given), the names
+// taken are given back to the earlier files, and the new files are removed:
+// the folder holds every earlier file or every new one. (Where the file
+// system cannot exchange names, the files already renamed stay.)
+FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files);
 
 // Takes name away from the regular file that has it (a symbolic link or
 // anything else is left alone), holding the file in state.earlierFiles: its

@@ -18,7 +18,8 @@ struct FileSlot {
   // Where a file being written lives until it takes name; empty once it is in
   // place or removed, and for a file opened for reading.
   std::string tempName;
-  // First failed write or close on this slot (errno), sticky until the slot is reused.
+  // errno of the first failed write or close on this slot: writes are
+  // buffered, so it is kept until closeFile reports it or the slot is reused.
   int writeError = 0;
   std::vector<std::uint8_t> writeBuffer;
   // Start the file's write-out as it is written (startWriteOut): it is to be
@@ -29,6 +30,7 @@ struct FileSlot {
   // The permission bits a new file gets once complete (it is written 0600).
   mode_t finalMode = 0;
   bool isOpen() const { return fd >= 0; }
+  bool failed() const { return writeError != 0; }
   // Empties the slot for the file that is to be opened or created in it.
   void reset(std::string newName) {
     fd = -1;

@@ -13,12 +13,13 @@ LineBlocks::LineBlocks(LineRange range, std::size_t blockSize, std::size_t carry
       bytes_(std::make_unique<std::uint8_t[]>(carryRoom + blockSize + kMarkSlack)),
       offset_(range.begin) {}
 
-std::size_t LineBlocks::read(RunState& state, FileSlot& slot) {
+FileResult<std::size_t> LineBlocks::read(FileSlot& slot) {
   const std::size_t want =
       static_cast<std::size_t>(std::min<std::uint64_t>(blockSize_, range_.end - offset_));
-  got_ = readBytesAt(state, slot, offset_, std::span(block(), want));
+  FileResult<std::size_t> got = readBytesAt(slot, offset_, std::span(block(), want));
+  got_ = *got;
   offset_ += got_;
-  return got_;
+  return got;
 }
 
 void LineBlocks::carry(std::size_t from) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/file_error.h"
 #include "core/file_slot.h"
 #include "core/line_ranges.h"
-#include "core/run_state.h"
 
 class LineBlocks {
  public:
@@ -21,9 +21,9 @@ class LineBlocks {
   std::uint64_t offset() const { return offset_; }
   bool done() const { return offset_ >= range_.end; }
 
-  // Reads the next block behind the carried line: the bytes read, 0 at the
-  // file's end or on a failed read (lastError tells which).
-  std::size_t read(RunState& state, FileSlot& slot);
+  // Reads the next block behind the carried line: the bytes read (0 at the
+  // file's end), or the failure.
+  FileResult<std::size_t> read(FileSlot& slot);
 
   // The carried line and the block read after it.
   std::uint8_t* bytes() { return block() - carried_; }

@@ -5,8 +5,8 @@
 #include "core/byte_text.h"
 #include "core/file_slots.h"
 
-std::vector<LineRange> lineRanges(RunState& state, FileSlot& slot, std::uint64_t end,
-                                  unsigned count, std::size_t lookAhead) {
+std::vector<LineRange> lineRanges(FileSlot& slot, std::uint64_t end, unsigned count,
+                                  std::size_t lookAhead) {
   std::vector<LineRange> ranges;
   std::vector<std::uint8_t> window(lookAhead);
   std::uint64_t begin = 0;
@@ -14,7 +14,8 @@ std::vector<LineRange> lineRanges(RunState& state, FileSlot& slot, std::uint64_t
     // The range may end just after an LF at share - 1 or later.
     std::uint64_t share = end / count * i;
     if (share <= begin || share == 0) continue;
-    std::size_t got = readBytesAt(state, slot, share - 1, window);
+    // A failed read leaves the share to the range before it.
+    std::size_t got = *readBytesAt(slot, share - 1, window);
     const void* lf = std::memchr(window.data(), kLineFeed, got);
     if (lf == nullptr) continue;
     std::uint64_t cut =
@@ -24,6 +25,5 @@ std::vector<LineRange> lineRanges(RunState& state, FileSlot& slot, std::uint64_t
     begin = cut;
   }
   ranges.push_back({begin, end});
-  state.lastError = 0;
   return ranges;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/file_slot.h"
-#include "core/run_state.h"
 
 struct LineRange {
   std::uint64_t begin = 0;
@@ -18,5 +17,5 @@ struct LineRange {
 // after the first LF within `lookAhead` bytes of it. Where none is found (a
 // line longer than that, or a read that fails) the two ranges stay one, and
 // the thread reading it meets whatever is there in file order.
-std::vector<LineRange> lineRanges(RunState& state, FileSlot& slot, std::uint64_t end,
-                                  unsigned count, std::size_t lookAhead);
+std::vector<LineRange> lineRanges(FileSlot& slot, std::uint64_t end, unsigned count,
+                                  std::size_t lookAhead);

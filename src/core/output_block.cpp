@@ -9,10 +9,10 @@ void OutputBlock::writeOut() {
 
 void OutputBlock::put(std::span<const std::uint8_t> bytes) {
   if (offset_) {
-    writeBytesAt(state_, slot_, *offset_, bytes);
+    writeBytesAt(slot_, *offset_, bytes);
     *offset_ += bytes.size();
   } else {
-    writeBytes(state_, slot_, bytes);
+    writeBytes(slot_, bytes);
   }
 }
 

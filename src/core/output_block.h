@@ -10,19 +10,16 @@
 #include <string_view>
 
 #include "core/file_slot.h"
-#include "core/run_state.h"
 
 class OutputBlock {
  public:
   static constexpr std::size_t kSize = std::size_t{256} * 1024;
 
-  OutputBlock(RunState& state, FileSlot& slot)
-      : state_(state), slot_(slot), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
+  explicit OutputBlock(FileSlot& slot)
+      : slot_(slot), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kSize)) {}
   // A block that writes its bytes into the file from `offset` on, beside
   // other threads writing other parts of the same file.
-  OutputBlock(RunState& state, FileSlot& slot, std::uint64_t offset) : OutputBlock(state, slot) {
-    offset_ = offset;
-  }
+  OutputBlock(FileSlot& slot, std::uint64_t offset) : OutputBlock(slot) { offset_ = offset; }
   OutputBlock(const OutputBlock&) = delete;
   OutputBlock& operator=(const OutputBlock&) = delete;
 
@@ -48,16 +45,15 @@ class OutputBlock {
   }
 
   // Hands the block to the slot. After a failed write the slot keeps the
-  // failure (writeError) and takes nothing more.
+  // failure and takes nothing more.
   void writeOut();
-  bool failed() const { return slot_.writeError != 0; }
-  int writeError() const { return slot_.writeError; }
+  bool failed() const { return slot_.failed(); }
+  const FileSlot& slot() const { return slot_; }
 
  private:
   void appendLong(const std::uint8_t* bytes, std::size_t n);
   void put(std::span<const std::uint8_t> bytes);
 
-  RunState& state_;
   FileSlot& slot_;
   std::unique_ptr<std::uint8_t[]> bytes_;
   std::size_t used_ = 0;

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "core/earlier_files.h"
+#include "core/file_error.h"
 #include "core/file_slot.h"
 #include "core/file_stamp.h"
 #include "core/letters.h"
 #include "core/parallelism.h"
 
 struct RunState {
-  int lastError = 0;  // errno of the last file or program call, 0 on success
   FileSlot inputFile;
   FileSlot outputFile;
   // Earlier outputs replaced and being freed off the run's path: the run
@@ -40,8 +40,8 @@ struct RunState {
   // that cannot be its sorted copy.
   std::optional<FileTime> workFileCompleted;
   // Why the shell could not be started, said as the run ends (the final
-  // phase clears the screen first); empty when it started.
-  std::string shellFailure;
+  // phase clears the screen first); nullopt when it started.
+  std::optional<FileError> shellFailure;
   // Called before each rename that gives a finished file its name, with
   // that name; an errno it returns fails the rename as the system would. A
   // seam for tests to hold or fail the renames one by one: the program never

@@ -30,21 +30,20 @@ void startWriteOutOfSteps(const FileSlot& slot, std::uint64_t from, std::uint64_
 }
 
 // Reads once, at offset or (nullopt) at the read position, through EINTR.
-std::size_t readOnce(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offset,
-                     std::span<std::uint8_t> bytes) {
-  if (!slot.isOpen() || bytes.empty()) return 0;
+FileResult<std::size_t> readOnce(FileSlot& slot, std::optional<std::uint64_t> offset,
+                                 std::span<std::uint8_t> bytes) {
+  if (!slot.isOpen() || bytes.empty()) return std::size_t{0};
   for (;;) {
     ssize_t n = offset ? ::pread(slot.fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
                        : ::read(slot.fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    state.lastError = n < 0 ? errno : 0;
-    return n < 0 ? 0 : static_cast<std::size_t>(n);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return FileError{FileAction::kRead, slot.name, errno};
   }
 }
 
 // Writes all of bytes, at offset or (nullopt) at the file position, which
-// slot.written follows; false with the failure in slot.writeError and lastError.
-bool writeAll(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offset,
+// slot.written follows; false with the failure in slot.writeError.
+bool writeAll(FileSlot& slot, std::optional<std::uint64_t> offset,
               std::span<const std::uint8_t> bytes) {
   const std::uint64_t start = offset.value_or(slot.written);
   std::size_t done = 0;
@@ -55,7 +54,6 @@ bool writeAll(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offs
     if (n < 0) {
       if (errno == EINTR) continue;
       slot.writeError = errno;
-      state.lastError = errno;
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -65,54 +63,48 @@ bool writeAll(RunState& state, FileSlot& slot, std::optional<std::uint64_t> offs
   return true;
 }
 
-bool flushBuffer(RunState& state, FileSlot& slot) {
-  bool written = writeAll(state, slot, std::nullopt, slot.writeBuffer);
+bool flushBuffer(FileSlot& slot) {
+  bool written = writeAll(slot, std::nullopt, slot.writeBuffer);
   slot.writeBuffer.clear();
   return written;
 }
 }  // namespace
 
-bool openFile(RunState& state, FileSlot& slot, std::string_view name) {
+FileStatus openFile(FileSlot& slot, std::string_view name) {
   slot.reset(existingName(name));
   // Non-blocking so that a FIFO of that name cannot make the open hang.
   int error = 0;
   int fd = openInput(slot.name, error);
-  if (fd < 0) {
-    state.lastError = error;
-    return false;
-  }
+  if (fd < 0) return FileError{FileAction::kOpen, slot.name, error};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    state.lastError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    return false;
+    return FileError{FileAction::kOpen, slot.name, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   slot.fd = fd;
-  state.lastError = 0;
-  return true;
+  return {};
 }
 
-std::size_t readBytes(RunState& state, FileSlot& slot, std::span<std::uint8_t> bytes) {
-  return readOnce(state, slot, std::nullopt, bytes);
+FileResult<std::size_t> readBytes(FileSlot& slot, std::span<std::uint8_t> bytes) {
+  return readOnce(slot, std::nullopt, bytes);
 }
 
-std::size_t readBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
-                        std::span<std::uint8_t> bytes) {
-  return readOnce(state, slot, offset, bytes);
+FileResult<std::size_t> readBytesAt(FileSlot& slot, std::uint64_t offset,
+                                    std::span<std::uint8_t> bytes) {
+  return readOnce(slot, offset, bytes);
 }
 
-void rewindFile(RunState& state, FileSlot& slot) {
-  if (!slot.isOpen()) return;
-  state.lastError = ::lseek(slot.fd, 0, SEEK_SET) < 0 ? errno : 0;
+FileStatus rewindFile(FileSlot& slot) {
+  if (!slot.isOpen() || ::lseek(slot.fd, 0, SEEK_SET) >= 0) return {};
+  return FileError{FileAction::kRead, slot.name, errno};
 }
 
-void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> bytes) {
-  if (!slot.isOpen() || slot.writeError != 0) return;
-  state.lastError = 0;
+void writeBytes(FileSlot& slot, std::span<const std::uint8_t> bytes) {
+  if (!slot.isOpen() || slot.failed()) return;
   // A block at least as large as the buffer goes out as it is.
   if (slot.writeBuffer.empty() && bytes.size() >= kWriteBufferSize) {
-    writeAll(state, slot, std::nullopt, bytes);
+    writeAll(slot, std::nullopt, bytes);
     return;
   }
   if (slot.writeBuffer.capacity() < kWriteBufferSize) slot.writeBuffer.reserve(kWriteBufferSize);
@@ -121,33 +113,34 @@ void writeBytes(RunState& state, FileSlot& slot, std::span<const std::uint8_t> b
     std::size_t take = std::min(room, bytes.size());
     slot.writeBuffer.insert(slot.writeBuffer.end(), bytes.begin(), bytes.begin() + take);
     bytes = bytes.subspan(take);
-    if (slot.writeBuffer.size() == kWriteBufferSize && !flushBuffer(state, slot)) return;
+    if (slot.writeBuffer.size() == kWriteBufferSize && !flushBuffer(slot)) return;
   }
 }
 
-void writeBytes(RunState& state, FileSlot& slot, std::string_view text) {
-  writeBytes(state, slot,
-             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+void writeBytes(FileSlot& slot, std::string_view text) {
+  writeBytes(slot, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void writeBytesAt(RunState& state, FileSlot& slot, std::uint64_t offset,
-                  std::span<const std::uint8_t> bytes) {
-  if (!slot.isOpen() || slot.writeError != 0) return;
-  state.lastError = 0;
-  writeAll(state, slot, offset, bytes);
+void writeBytesAt(FileSlot& slot, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!slot.isOpen() || slot.failed()) return;
+  writeAll(slot, offset, bytes);
 }
 
-void startWriteOut(RunState& state, FileSlot& slot) {
-  if (!slot.isOpen() || !slot.writeOutAsWritten || slot.writeError != 0) return;
-  if (!flushBuffer(state, slot)) return;
+void startWriteOut(FileSlot& slot) {
+  if (!slot.isOpen() || !slot.writeOutAsWritten || slot.failed()) return;
+  if (!flushBuffer(slot)) return;
   // Only a start: how the write-out goes shows at the close, as it would.
   ::sync_file_range(slot.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  state.lastError = 0;
 }
 
-void closeFile(RunState& state, FileSlot& slot) {
-  if (!slot.isOpen()) return;
-  if (slot.writeError == 0) flushBuffer(state, slot);
+FileStatus writeStatus(const FileSlot& slot) {
+  if (!slot.failed()) return {};
+  return FileError{FileAction::kWrite, slot.name, slot.writeError};
+}
+
+FileStatus closeFile(FileSlot& slot) {
+  if (!slot.isOpen()) return writeStatus(slot);
+  if (slot.writeError == 0) flushBuffer(slot);
   // A new file, complete: it gets its final mode now, just before its name
   // (until then nobody else could open it). Best effort, as a file system
   // without modes refuses; the file then keeps the narrower one.
@@ -156,5 +149,5 @@ void closeFile(RunState& state, FileSlot& slot) {
   slot.fd = -1;
   // A deferred write-back error shows only here.
   if (result != 0 && slot.writeError == 0) slot.writeError = errno;
-  state.lastError = slot.writeError;
+  return writeStatus(slot);
 }

@@ -8,15 +8,15 @@ int endRun(RunContext& ctx, RunOutcome outcome) {
   // The files this run replaced are freed beside the rest of the ending, and
   // before the program ends: nothing of the run outlives it.
   ctx.state.earlierFiles.freeHeld();
-  closeFile(ctx.state, ctx.state.inputFile);
+  closeRead(ctx.state.inputFile);
   // Nothing half-written goes into place: a file the run was still writing,
   // and any other not yet put in place, is removed.
-  discardFile(ctx.state, ctx.state.outputFile);
+  discardFile(ctx.state.outputFile);
   ctx.state.earlierFiles.finish();
   removeTempFiles();
-  if (!ctx.state.shellFailure.empty()) {
+  if (ctx.state.shellFailure) {
     if (ctx.screen.printPosition() % TextScreen::kColumns != 0) ctx.screen.newLine();
-    ctx.screen.printLine(ctx.state.shellFailure);
+    ctx.screen.printLine(failureLine(*ctx.state.shellFailure));
   }
   // The shell prints its prompt where the cursor stands: under every line the
   // run printed, whichever way the run ended.

@@ -21,7 +21,7 @@ void showFinalScreen(RunContext& ctx) {
 
 PhaseResult runFinalPhase(RunContext& ctx) {
   showFinalScreen(ctx);
-  SortedLines lines(ctx.state);
+  SortedLines lines(ctx.state.inputFile);
   if (auto end = openSortedFile(ctx, lines)) return end;
   if (auto end = checkSortedFile(ctx, lines)) return end;
   PagePlan plan;

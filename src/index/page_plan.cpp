@@ -2,6 +2,7 @@
 
 #include "core/file_failure.h"
 #include "core/parallelism.h"
+#include "core/thread_slot.h"
 #include "index/entry_writer.h"
 #include "index/sorted_lines.h"
 #include "index/sorted_reader.h"
@@ -27,14 +28,14 @@ struct RangeSurvey {
   std::uint64_t largeFileBytes = 0;
   bool sizeUnknown = false;  // of its entries, a line being too long to come whole
   bool outOfOrder = false;   // at line `lines` + 1
-  int readError = 0;
+  std::optional<FileError> readFailure;
 };
 
 // largeFileBytes is counted when asked.
 RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
   RangeSurvey survey;
-  RunState own;  // for the file services' lastError
-  SortedLines lines(own, ctx.state.inputFile);
+  FileSlot sorted = threadSlot(ctx.state.inputFile);
+  SortedLines lines(sorted);
   lines.startRange(range.begin, range.end);
   const int keyColumn = ctx.state.keyColumn;
   LetterOrder order;
@@ -42,7 +43,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
     SortedLines::Result result = lines.readLine();
     if (result == SortedLines::Result::kEnd) break;
     if (result == SortedLines::Result::kReadError) {
-      survey.readError = own.lastError;
+      survey.readFailure = lines.failure();
       break;
     }
     std::uint8_t key = keyCharacter(lines.head(), keyColumn);
@@ -70,7 +71,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
 bool oneOrder(const std::vector<RangeSurvey>& surveys) {
   char highest = 'A';
   for (const RangeSurvey& survey : surveys) {
-    if (survey.outOfOrder || survey.readError != 0 || survey.sizeUnknown) return false;
+    if (survey.outOfOrder || survey.readFailure || survey.sizeUnknown) return false;
     if (survey.starts.empty()) continue;
     if (survey.starts.front().letter < highest) return false;
     highest = survey.starts.back().letter;
@@ -108,7 +109,7 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
   RunState& state = ctx.state;
   const unsigned threads = threadsFor(state.parallelism, dataEnd);
   std::vector<LineRange> ranges{{0, dataEnd}};
-  if (threads > 1) ranges = lineRanges(state, state.inputFile, dataEnd, threads, kCutLookAhead);
+  if (threads > 1) ranges = lineRanges(state.inputFile, dataEnd, threads, kCutLookAhead);
   std::vector<RangeSurvey> surveys;
   auto surveyAll = [&] {
     const bool countBytes = !ctx.settings.letterPages() && ranges.size() > 1;
@@ -124,9 +125,7 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
     surveyAll();
   }
   const RangeSurvey& whole = surveys.front();
-  if (whole.readError != 0) {
-    return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, whole.readError);
-  }
+  if (whole.readFailure) return reportFileFailure(ctx, *whole.readFailure);
   if (whole.outOfOrder) return reportSortedFault(ctx, SortedFault::kOutOfOrder, whole.lines + 1);
   plan.ranges = ranges;
   std::uint64_t offset = 0;

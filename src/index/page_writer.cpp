@@ -11,6 +11,7 @@
 #include "core/letters.h"
 #include "core/output_block.h"
 #include "core/parallelism.h"
+#include "core/thread_slot.h"
 #include "index/entry_writer.h"
 #include "index/sorted_lines.h"
 #include "markup/byte_sink.h"
@@ -21,30 +22,19 @@
 namespace {
 using namespace page_writer;
 
-// The first failure met writing a page or a range; error 0: none.
-struct Failure {
-  FileAction action = FileAction::kWrite;
-  std::string name;
-  int error = 0;
-};
-
-// What one thread writes with: a reader of the sorted file and an error value
-// of its own (the file services report into a RunState). The run's context,
-// the plan and the open files it only reads.
+// What one thread writes with: a reader of the sorted file of its own. The
+// run's context, the plan and the open files it only reads.
 class PageThread {
  public:
   PageThread(const RunContext& ctx, const PagePlan& plan)
-      : ctx_(ctx), plan_(plan), lines_(own_, sorted_) {
-    sorted_.fd = ctx.state.inputFile.fd;
-    sorted_.name = ctx.state.inputFile.name;
-  }
+      : ctx_(ctx), plan_(plan), sorted_(threadSlot(ctx.state.inputFile)), lines_(sorted_) {}
 
   // The entries of the lines in range into file, from offset on. A letter
   // page is framed, with its column breaks, and closed once written: the
   // header with its letter, the top bar, the table, the bottom bar when half
   // the page's closing count passes the bottom-bar setting, the footer.
-  Failure write(LineRange range, FileSlot& file, std::uint64_t offset, const PlannedPage* page) {
-    OutputBlock out(own_, file, offset);
+  FileStatus write(LineRange range, FileSlot& file, std::uint64_t offset, const PlannedPage* page) {
+    OutputBlock out(file, offset);
     BlockSink sink(out);
     if (offset == 0) out.append(pageHead(ctx_.pageHead));  // a file's first bytes
     if (page != nullptr) {
@@ -60,16 +50,14 @@ class PageThread {
     lines_.startRange(range.begin, range.end);
     for (std::uint32_t count = page != nullptr ? page->firstCount : 0;; ++count) {
       SortedLines::Result result = lines_.readLine();
-      if (result == SortedLines::Result::kReadError) {
-        return {FileAction::kRead, sorted_.name, own_.lastError};
-      }
+      if (result == SortedLines::Result::kReadError) return lines_.failure();
       if (result == SortedLines::Result::kEnd) break;
       if (page != nullptr &&
           breaksColumn(plan_.tally, keyCharacter(lines_.head(), ctx_.state.keyColumn), count)) {
         out.append(fragments::kColumnBreak);
       }
       writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.dropsLineEnds(), out);
-      if (out.failed()) return {FileAction::kWrite, file.name, out.writeError()};
+      if (out.failed()) return writeStatus(file);
     }
     if (page != nullptr) {
       out.append(fragments::kEntriesClose);
@@ -80,17 +68,14 @@ class PageThread {
       out.append(fragments::kPageFooter);
     }
     out.writeOut();
-    if (page != nullptr) {
-      startWriteOut(own_, file);
-      closeFile(own_, file);
-    }
-    return {FileAction::kWrite, file.name, file.writeError};
+    if (page == nullptr) return writeStatus(file);
+    startWriteOut(file);
+    return closeFile(file);
   }
 
  private:
   const RunContext& ctx_;
   const PagePlan& plan_;
-  RunState own_;
   FileSlot sorted_;  // the sorted file's descriptor, read at offsets
   SortedLines lines_;
 };
@@ -110,23 +95,20 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
   std::vector<FileSlot> slots(pages.size());
   // Pages begun and not put in place are removed: a stopped run leaves the
   // earlier pages as they were.
-  auto stop = [&](const Failure& failed) {
-    RunOutcome end = reportFileFailure(ctx, failed.action, failed.name, failed.error);
-    for (FileSlot& slot : slots) discardFile(state, slot);
+  auto stop = [&](const FileStatus& failed) {
+    RunOutcome end = reportFileFailure(ctx, failed.failure());
+    for (FileSlot& slot : slots) discardFile(slot);
     return end;
   };
   // The files are made here, in page order, as far as the first that cannot
   // be (a name that cannot take the page stops the run before any page is in
   // place); the threads only write into them.
-  std::vector<Failure> failures(pages.size());
+  std::vector<FileStatus> failures(pages.size());
   std::size_t made = 0;
   for (; made < pages.size(); ++made) {
-    std::string name = pageName(pages[made].letter);
-    std::string second = pageName(lowerAscii(pages[made].letter));
-    failures[made] = createExactFile(state, slots[made], name)
-                         ? Failure{FileAction::kCreate, second, refusesFile(second)}
-                         : Failure{FileAction::kCreate, name, state.lastError};
-    if (failures[made].error != 0) break;
+    failures[made] = createExactFile(slots[made], pageName(pages[made].letter));
+    if (failures[made]) failures[made] = checkNewName(pageName(lowerAscii(pages[made].letter)));
+    if (!failures[made]) break;
   }
   // On one thread each letter shows as its page opens; on several, in page
   // order once all are written, the largest pages taken first. The failure
@@ -144,24 +126,23 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
     for (std::size_t i = next++; i < made; i = next++) {
       const PlannedPage& page = pages[order[i]];
       if (threads < 2) showLetter(ctx, page.letter);
-      Failure& failed = failures[order[i]];
+      FileStatus& failed = failures[order[i]];
       failed = writer.write({page.begin, page.end}, slots[order[i]], 0, &page);
-      if (threads < 2 && failed.error != 0) return;
+      if (threads < 2 && !failed) return;
     }
   });
   for (std::size_t page = 0; page < pages.size(); ++page) {
     if (threads > 1 && page < made) showLetter(ctx, pages[page].letter);
-    if (failures[page].error != 0) return stop(failures[page]);
+    if (!failures[page]) return stop(failures[page]);
   }
-  closeFile(state, state.inputFile);
+  closeRead(state.inputFile);
   std::vector<FinishedFile> finished;
   // Each page also under its lower-case name, which the letter bars link.
   for (std::size_t page = 0; page < pages.size(); ++page) {
     finished.push_back(finishedFile(slots[page], pageName(lowerAscii(pages[page].letter))));
   }
-  std::string failedName;
-  if (!putInPlace(state, finished, failedName)) {
-    return reportFileFailure(ctx, FileAction::kCreate, failedName, state.lastError);
+  if (FileStatus placed = putInPlace(state, finished); !placed) {
+    return reportFileFailure(ctx, placed.failure());
   }
   for (std::string_view line : {std::string_view{}, std::string_view{}, kLetterPagesDone}) {
     ctx.screen.printLine(line);
@@ -172,30 +153,27 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
 PhaseResult writeLargeFile(RunContext& ctx, const PagePlan& plan) {
   RunState& state = ctx.state;
   FileSlot& file = state.outputFile;
-  if (!createFile(state, file, kLargeFileName)) {
-    return reportFileFailure(ctx, FileAction::kCreate, file.name, state.lastError);
+  if (FileStatus created = createFile(file, kLargeFileName); !created) {
+    return reportFileFailure(ctx, created.failure());
   }
   ctx.screen.printLine(kLargeFileHeading);
   ctx.screen.printLine("");
-  std::vector<Failure> failures(plan.ranges.size());
+  std::vector<FileStatus> failures(plan.ranges.size());
   const std::size_t headSize = pageHead(ctx.pageHead).size();  // before the first range
   runJobs(static_cast<unsigned>(failures.size()), [&](unsigned range) {
-    FileSlot shared;  // the same open file, with a failure of this thread's own
-    shared.fd = file.fd;
-    shared.name = file.name;
-    shared.writeOutAsWritten = file.writeOutAsWritten;
+    FileSlot shared = threadSlot(file);
     failures[range] = PageThread(ctx, plan).write(
         plan.ranges[range], shared, plan.offsets[range] + (range > 0 ? headSize : 0), nullptr);
   });
-  for (const Failure& failed : failures) {
-    if (failed.error == 0) continue;
-    RunOutcome end = reportFileFailure(ctx, failed.action, failed.name, failed.error);
-    discardFile(state, file);
+  for (const FileStatus& failed : failures) {
+    if (failed) continue;
+    RunOutcome end = reportFileFailure(ctx, failed.failure());
+    discardFile(file);
     return end;
   }
-  closeFile(state, state.inputFile);
-  if (!closeIntoPlace(state, file, EarlierFile::kHeld)) {
-    return reportFileFailure(ctx, FileAction::kWrite, file.name, file.writeError);
+  closeRead(state.inputFile);
+  if (FileStatus placed = closeIntoPlace(state, file, EarlierFile::kHeld); !placed) {
+    return reportFileFailure(ctx, placed.failure());
   }
   ctx.screen.printLine(kLargeFileDone);
   return std::nullopt;

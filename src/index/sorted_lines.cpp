@@ -6,9 +6,8 @@
 #include "core/byte_text.h"
 #include "core/file_slots.h"
 
-SortedLines::SortedLines(RunState& state, FileSlot& file)
-    : state_(state),
-      file_(file),
+SortedLines::SortedLines(FileSlot& file)
+    : file_(file),
       block_(kBlockSize + kMarkSlack),
       ends_(markWords(kBlockSize)),
       piece_(kPieceSize) {}
@@ -24,13 +23,15 @@ void SortedLines::startRange(std::uint64_t begin, std::uint64_t end) {
 std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
   std::uint64_t left = dataEnd_ - std::min(dataEnd_, position_);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), left));
-  if (want == 0) {
-    state_.lastError = 0;
-    return 0;
+  failed_ = false;
+  if (want == 0) return 0;
+  FileResult<std::size_t> got = readBytesAt(file_, position_, into.first(want));
+  if (!got) {
+    failure_ = got.failure();
+    failed_ = true;
   }
-  std::size_t got = readBytesAt(state_, file_, position_, into.first(want));
-  position_ += got;
-  return got;
+  position_ += *got;
+  return *got;
 }
 
 void SortedLines::markFrom(std::size_t from) {
@@ -42,7 +43,7 @@ void SortedLines::markFrom(std::size_t from) {
 SortedLines::Result SortedLines::readLine() {
   // The rest of a long line that was not read.
   for (bool last = !inLongLine_; !last;) {
-    if (nextPiece(last).empty()) return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
+    if (nextPiece(last).empty()) return failed_ ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
     std::size_t lf = nextMark(ends_.data(), begin_, end_);
@@ -68,7 +69,7 @@ SortedLines::Result SortedLines::readLine() {
     if (got == 0) {
       // Bytes after the last LF form no line.
       begin_ = end_ = 0;
-      return state_.lastError != 0 ? Result::kReadError : Result::kEnd;
+      return failed_ ? Result::kReadError : Result::kEnd;
     }
     std::size_t from = end_;
     end_ += got;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/byte_marks.h"
+#include "core/file_error.h"
 #include "core/file_slot.h"
-#include "core/run_state.h"
 
 // Reads the lines of a file from a read position of its own, so that threads
 // can each read a range of one file; the line ends of each block are found in
@@ -20,14 +20,15 @@ class SortedLines {
   static constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
   enum class Result { kLine, kEnd, kReadError };
 
-  // Reads the file in `file`; the file services report into state.lastError.
-  SortedLines(RunState& state, FileSlot& file);
-  explicit SortedLines(RunState& state) : SortedLines(state, state.inputFile) {}
+  // Reads the file in `file`.
+  explicit SortedLines(FileSlot& file);
 
   // Starts reading at begin, a line's first byte; lines end at end (for the
   // whole file dataEnd, the position after its last LF).
   void startRange(std::uint64_t begin, std::uint64_t end);
   Result readLine();
+  // Why the last kReadError (or empty nextPiece) came.
+  const FileError& failure() const { return failure_; }
   // The current line (whole()) or its head; valid until the rest is read.
   std::span<const std::uint8_t> head() const { return head_; }
   bool whole() const { return !inLongLine_; }
@@ -35,7 +36,7 @@ class SortedLines {
   std::uint64_t lineStart() const { return lineStart_; }
   std::uint64_t dataEnd() const { return dataEnd_; }
   // The next piece of a long line; the last piece ends with the LF. Empty when
-  // the line is done (or the file ended early, which lastError tells apart).
+  // the line is done (or the file ended early, or a read failed: failure()).
   std::span<const std::uint8_t> nextPiece(bool& last);
 
  private:
@@ -43,8 +44,9 @@ class SortedLines {
   void markFrom(std::size_t from);
   std::size_t readInto(std::span<std::uint8_t> into);
 
-  RunState& state_;
   FileSlot& file_;
+  FileError failure_;
+  bool failed_ = false;
   std::uint64_t position_ = 0;  // of the next byte to read
   std::uint64_t dataEnd_ = 0;
   std::vector<std::uint8_t> block_;

@@ -11,46 +11,48 @@
 
 namespace {
 // Position after the last LF within the first size bytes, read from the end.
-std::optional<std::uint64_t> findDataEnd(RunState& state, FileSlot& slot, std::uint64_t size,
-                                         std::span<std::uint8_t> scratch) {
+FileResult<std::uint64_t> findDataEnd(FileSlot& slot, std::uint64_t size,
+                                      std::span<std::uint8_t> scratch) {
   std::uint64_t end = size;
   while (end > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), end));
     std::uint64_t from = end - want;
     std::size_t got = 0;
     while (got < want) {
-      std::size_t n = readBytesAt(state, slot, from + got, scratch.subspan(got, want - got));
-      if (n == 0) break;
-      got += n;
+      FileResult<std::size_t> n = readBytesAt(slot, from + got, scratch.subspan(got, want - got));
+      if (!n) return n.failure();
+      if (*n == 0) break;
+      got += *n;
     }
     if (got < want) {
-      if (state.lastError != 0) return std::nullopt;
       end = from + got;  // the file is shorter than its size: it ends there
       continue;
     }
     const void* lf = ::memrchr(scratch.data(), kLineFeed, want);
-    if (lf != nullptr) return from + (static_cast<const std::uint8_t*>(lf) - scratch.data()) + 1;
+    if (lf != nullptr) {
+      return std::uint64_t{from + (static_cast<const std::uint8_t*>(lf) - scratch.data()) + 1};
+    }
     end = from;
   }
-  return 0;
+  return std::uint64_t{0};
 }
 }  // namespace
 
 PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
   RunState& state = ctx.state;
-  std::optional<std::uint64_t> size = findFileSize(state, kSortedFileName);
+  FileResult<std::uint64_t> size = findFileSize(kSortedFileName);
   if (!size) {
     printStopMessage(ctx.screen, StopPlacement::kInPlace, {kSortedFileMissing});
     return RunOutcome::kSortedFileMissing;
   }
   state.fileSize = *size;
-  if (!openFile(state, state.inputFile, kSortedFileName)) {
-    return reportFileFailure(ctx, FileAction::kOpen, kSortedFileName, state.lastError);
+  if (FileStatus opened = openFile(state.inputFile, kSortedFileName); !opened) {
+    // The sorted file's own name, whatever case-variant the search found.
+    return reportFileFailure(ctx, {FileAction::kOpen, kSortedFileName, opened.error()});
   }
   std::vector<std::uint8_t> scratch(SortedLines::kPieceSize);
-  std::optional<std::uint64_t> dataEnd = findDataEnd(state, state.inputFile, *size, scratch);
-  if (!dataEnd)
-    return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, state.lastError);
+  FileResult<std::uint64_t> dataEnd = findDataEnd(state.inputFile, *size, scratch);
+  if (!dataEnd) return reportFileFailure(ctx, dataEnd.failure());
   lines.startRange(0, *dataEnd);
   return std::nullopt;
 }

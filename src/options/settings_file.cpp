@@ -45,33 +45,32 @@ Settings decodeSettings(std::span<const std::uint8_t> bytes) {
 PhaseResult loadSettings(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.settings = Settings{};
-  if (!openFile(state, state.inputFile, kSettingsFileName)) {
-    if (state.lastError == ENOENT) return std::nullopt;
-    return reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
+  if (FileStatus opened = openFile(state.inputFile, kSettingsFileName); !opened) {
+    if (opened.error() == ENOENT) return std::nullopt;
+    return reportFileFailure(ctx, opened.failure());
   }
   // Read no more than the largest file that can be valid: the header, then
   // at most as many characters as the header announces (and at most 16).
   std::array<std::uint8_t, kLargestFile> bytes{};
   std::span<std::uint8_t> buffer(bytes);
   std::size_t have = 0;
+  FileStatus read;
   auto fill = [&](std::size_t upTo) {
     while (have < upTo) {
-      std::size_t n = readBytes(state, state.inputFile, buffer.subspan(have, upTo - have));
-      if (n == 0) break;
-      have += n;
+      FileResult<std::size_t> n = readBytes(state.inputFile, buffer.subspan(have, upTo - have));
+      if (!n) read = n.failure();
+      if (*n == 0) break;
+      have += *n;
     }
   };
   fill(kHeaderSize);
-  if (have == kHeaderSize) {
+  if (read && have == kHeaderSize) {
     std::size_t announced =
         std::min<std::size_t>(wordAt(buffer, kWordCount - 1), kLinkTargetPlaces);
     fill(kHeaderSize + announced);
   }
-  int readError = state.lastError;
-  closeFile(state, state.inputFile);
-  if (readError != 0) {
-    return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, readError);
-  }
+  closeRead(state.inputFile);
+  if (!read) return reportFileFailure(ctx, read.failure());
   ctx.settings = decodeSettings(buffer.first(have));
   return std::nullopt;
 }
@@ -79,18 +78,17 @@ PhaseResult loadSettings(RunContext& ctx) {
 PhaseResult saveSettings(RunContext& ctx) {
   RunState& state = ctx.state;
   const Settings& s = ctx.settings;
-  if (!createFile(state, state.outputFile, kSettingsFileName)) {
-    return reportFileFailure(ctx, FileAction::kCreate, state.outputFile.name, state.lastError);
+  if (FileStatus created = createFile(state.outputFile, kSettingsFileName); !created) {
+    return reportFileFailure(ctx, created.failure());
   }
   for (std::uint16_t word : {s.bottomSelector, static_cast<std::uint16_t>(s.compress),
                              static_cast<std::uint16_t>(s.fileType),
                              static_cast<std::uint16_t>(s.barMode), s.targetLength}) {
-    writeBytes(state, state.outputFile, littleEndian(word));
+    writeBytes(state.outputFile, littleEndian(word));
   }
-  writeBytes(state, state.outputFile, std::span(s.linkTarget.data(), s.targetLength));
-  if (!closeIntoPlace(state, state.outputFile)) {
-    return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
-                             state.outputFile.writeError);
+  writeBytes(state.outputFile, std::span(s.linkTarget.data(), s.targetLength));
+  if (FileStatus placed = closeIntoPlace(state, state.outputFile); !placed) {
+    return reportFileFailure(ctx, placed.failure());
   }
   return std::nullopt;
 }

@@ -28,38 +28,36 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   // for its blocks to be freed: they are freed after the run, like the pages
   // the run replaces (and a hard-linked copy keeps its bytes).
   // The new file is made first, so that it takes the earlier one's mode.
-  if (!createExactFile(state, state.outputFile, kSortOutputName)) {
-    return reportFileFailure(ctx, FileAction::kCreate, kSortOutputName, state.lastError);
+  if (FileStatus created = createExactFile(state.outputFile, kSortOutputName); !created) {
+    return reportFileFailure(ctx, created.failure());
   }
   giveUpName(state, kSortOutputName);
   screen.printText(batch_sort::kSorting);
   screen.printNumber(static_cast<std::uint16_t>(column));
   screen.newLine();
-  if (!openFile(state, state.inputFile, kWorkFileName)) {
-    int error = state.lastError;
-    discardFile(state, state.outputFile);
-    return reportFileFailure(ctx, FileAction::kOpen, kWorkFileName, error);
+  if (FileStatus opened = openFile(state.inputFile, kWorkFileName); !opened) {
+    discardFile(state.outputFile);
+    // The work file's own name, whatever case-variant the search found.
+    return reportFileFailure(ctx, {FileAction::kOpen, kWorkFileName, opened.error()});
   }
   struct stat input {};
-  std::optional<SortFailure> failure;
+  FileStatus sorted;
   if (::fstat(state.inputFile.fd, &input) != 0) {
-    failure = SortFailure{SortFile::kInput, FileAction::kRead, errno, {}};
+    sorted = FileError{FileAction::kRead, kWorkFileName, errno};
   } else {
     const auto size = static_cast<std::uint64_t>(input.st_size);
     const SortLimits limits{sortMemory, threadsFor(state.parallelism, size)};
-    failure = sortLines(state.inputFile.fd, size, static_cast<std::size_t>(column - 1),
-                        state.outputFile.fd, limits);
+    sorted =
+        sortLines({state.inputFile.fd, kWorkFileName}, size, static_cast<std::size_t>(column - 1),
+                  {state.outputFile.fd, kSortOutputName}, limits);
   }
-  closeFile(state, state.inputFile);
-  if (failure) {
-    discardFile(state, state.outputFile);
-    std::string name = failure->file == SortFile::kInput    ? kWorkFileName
-                       : failure->file == SortFile::kOutput ? kSortOutputName
-                                                            : failure->runsName;
-    return reportFileFailure(ctx, failure->action, name, failure->error);
+  closeRead(state.inputFile);
+  if (!sorted) {
+    discardFile(state.outputFile);
+    return reportFileFailure(ctx, sorted.failure());
   }
-  if (!closeIntoPlace(state, state.outputFile)) {
-    return reportFileFailure(ctx, FileAction::kWrite, kSortOutputName, state.outputFile.writeError);
+  if (FileStatus placed = closeIntoPlace(state, state.outputFile); !placed) {
+    return reportFileFailure(ctx, placed.failure());
   }
   return std::nullopt;
 }

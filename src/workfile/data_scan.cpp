@@ -14,7 +14,7 @@
 #include "core/output_block.h"
 #include "core/parallelism.h"
 #include "core/stop_line.h"
-#include "core/thread_state.h"
+#include "core/thread_slot.h"
 #include "workfile/range_scan.h"
 #include "workfile/work_file.h"
 
@@ -34,7 +34,7 @@ RunOutcome stopDataFileChanged(RunContext& ctx) {
 }
 
 RunOutcome stopCompressed(RunContext& ctx) {
-  closeFile(ctx.state, ctx.state.inputFile);
+  closeRead(ctx.state.inputFile);
   printStopMessage(ctx.screen, StopPlacement::kInPlace,
                    {data_scan::kCompressed[0], data_scan::kCompressed[1]});
   return RunOutcome::kLineTooLong;
@@ -51,11 +51,9 @@ bool heldStill(const RunState& state, const ScanState& scan) {
 // of another user's that may not be followed.
 std::variant<std::uint64_t, RunOutcome> openDataFile(RunContext& ctx) {
   RunState& state = ctx.state;
-  const std::uint64_t size = findFileSize(state, kDataFileName).value_or(0);
-  if (!openFile(state, state.inputFile, kDataFileName)) {
-    if (state.lastError == kLinkOfAnotherUser) {
-      return reportFileFailure(ctx, FileAction::kOpen, state.inputFile.name, state.lastError);
-    }
+  const std::uint64_t size = *findFileSize(kDataFileName);
+  if (FileStatus opened = openFile(state.inputFile, kDataFileName); !opened) {
+    if (opened.error() == kLinkOfAnotherUser) return reportFileFailure(ctx, opened.failure());
     printStopMessage(ctx.screen, StopPlacement::kMessageRow, {data_scan::kNotPresent});
     return RunOutcome::kDataFileMissing;
   }
@@ -76,19 +74,21 @@ std::vector<std::uint64_t> workFileOffsets(const std::vector<DataRange>& ranges,
   return offsets;
 }
 
-// scanRange(state, i) for every range i: one range on the calling thread with
-// the run's own state, several each on a thread with a state of its own.
+// scanRange(data, work, i) for every range i: one range on the calling
+// thread with the run's own slots, several each on a thread with slots of
+// its own.
 template <class ScanRange>
 std::vector<RangeScan> scanRanges(RunState& state, const std::vector<LineRange>& ranges,
                                   const ScanRange& scanRange) {
   std::vector<RangeScan> scans(ranges.size());
   if (ranges.size() == 1) {
-    scans[0] = scanRange(state, 0);
+    scans[0] = scanRange(state.inputFile, state.outputFile, 0);
     return scans;
   }
   runJobs(static_cast<unsigned>(ranges.size()), [&](unsigned i) {
-    RunState own = threadState(state);
-    scans[i] = scanRange(own, i);
+    FileSlot data = threadSlot(state.inputFile);
+    FileSlot work = threadSlot(state.outputFile);
+    scans[i] = scanRange(data, work, i);
   });
   return scans;
 }
@@ -112,14 +112,14 @@ PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
       case ScanStop::kLineTooLong:
         return stopCompressed(ctx);
       case ScanStop::kReadError:
-        state.lastError = scan.error;
-        return reportFileFailure(ctx, FileAction::kRead, state.inputFile.name, scan.error);
+        return reportFileFailure(ctx, scan.failure);
       case ScanStop::kWriteError:
-        state.outputFile.writeError = scan.error;
-        return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name, scan.error);
+        // The work file failed, and is not to be put in place.
+        state.outputFile.writeError = scan.failure.error;
+        return reportFileFailure(ctx, scan.failure);
     }
     if (!counted.empty() && scan.found != counted[i]) {
-      closeFile(state, state.inputFile);
+      closeRead(state.inputFile);
       return stopDataFileChanged(ctx);
     }
   }
@@ -164,18 +164,17 @@ PhaseResult surveyDataFile(RunContext& ctx, ScanState& scan) {
   scan.dataFileStamp = stampOf(state.inputFile);
   const unsigned threads = threadsFor(state.parallelism, end);
   const std::vector<LineRange> ranges =
-      threads > 1 ? lineRanges(state, state.inputFile, end, threads, kLongestDataLine)
+      threads > 1 ? lineRanges(state.inputFile, end, threads, kLongestDataLine)
                   : std::vector<LineRange>{{0, end}};
-  const std::vector<RangeScan> scans =
-      scanRanges(state, ranges, [&ranges](RunState& own, std::size_t i) {
-        return surveyRange(own, own.inputFile, ranges[i]);
-      });
+  const std::vector<RangeScan> scans = scanRanges(
+      state, ranges,
+      [&ranges](FileSlot& data, FileSlot&, std::size_t i) { return surveyRange(data, ranges[i]); });
   if (auto stop = takeScans(ctx, scans, {})) return stop;
   scan.dataRanges.clear();
   if (scans.size() > 1) {
     for (const RangeScan& range : scans) scan.dataRanges.push_back(range.found);
   }
-  closeFile(state, state.inputFile);
+  closeRead(state.inputFile);
   return std::nullopt;
 }
 
@@ -185,7 +184,7 @@ PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
   if (const auto* failed = std::get_if<RunOutcome>(&opened)) return *failed;
   const std::uint64_t end = std::get<std::uint64_t>(opened);
   if (!heldStill(state, scan)) {
-    closeFile(state, state.inputFile);
+    closeRead(state.inputFile);
     return stopDataFileChanged(ctx);
   }
   std::vector<LineRange> ranges;
@@ -198,19 +197,20 @@ PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
   // range's lines where pass 1's counts put them.
   const std::vector<std::uint64_t> offsets = workFileOffsets(scan.dataRanges, state.keyColumn);
   const std::int16_t keyColumn = state.keyColumn;
-  const std::vector<RangeScan> scans = scanRanges(state, ranges, [&](RunState& own, std::size_t i) {
-    if (offsets.empty()) {
-      OutputBlock out(own, own.outputFile);
-      return writeRange(own, own.inputFile, ranges[i], out, keyColumn);
-    }
-    OutputBlock out(own, own.outputFile, offsets[i]);
-    return writeRange(own, own.inputFile, ranges[i], out, keyColumn);
-  });
+  const std::vector<RangeScan> scans =
+      scanRanges(state, ranges, [&](FileSlot& data, FileSlot& work, std::size_t i) {
+        if (offsets.empty()) {
+          OutputBlock out(work);
+          return writeRange(data, ranges[i], out, keyColumn);
+        }
+        OutputBlock out(work, offsets[i]);
+        return writeRange(data, ranges[i], out, keyColumn);
+      });
   if (auto stop = takeScans(ctx, scans, scan.dataRanges)) return stop;
   for (const RangeScan& range : scans) state.workLinesWritten += range.found.entries;
   // It must end as it began, and with the sort column that pass 1 found.
   const bool changed = !heldStill(state, scan) || keyColumnOf(state.sortColumn) != keyColumn;
-  closeFile(state, state.inputFile);
+  closeRead(state.inputFile);
   if (changed) return stopDataFileChanged(ctx);
   return std::nullopt;
 }

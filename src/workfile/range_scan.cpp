@@ -49,14 +49,17 @@ std::optional<std::size_t> textStartFrom(std::span<const std::uint8_t> line, std
 // text start to onEntry(line, textStart), in file order, where it lies in
 // the block. onEntry returns false to stop for a failed write.
 template <class OnEntry>
-ScanStop scanLines(RunState& state, FileSlot& slot, LineRange range, OnEntry&& onEntry,
-                   RangeScan& scan) {
+ScanStop scanLines(FileSlot& slot, LineRange range, OnEntry&& onEntry, RangeScan& scan) {
   LineBlocks blocks(range, kReadBlock, kCarryRoom);
   ScanMarks marks;
   while (!blocks.done()) {
     const std::uint64_t offset = blocks.offset();
-    if (blocks.read(state, slot) == 0) {
-      if (state.lastError != 0) return ScanStop::kReadError;
+    FileResult<std::size_t> got = blocks.read(slot);
+    if (!got) {
+      scan.failure = got.failure();
+      return ScanStop::kReadError;
+    }
+    if (*got == 0) {
       if (offset == 0) return ScanStop::kNotDataFile;  // an empty file
       break;  // the file became shorter than its size: it ends here
     }
@@ -100,19 +103,17 @@ RangeScan started(LineRange range) {
 }
 }  // namespace
 
-RangeScan surveyRange(RunState& state, FileSlot& data, LineRange range) {
+RangeScan surveyRange(FileSlot& data, LineRange range) {
   RangeScan scan = started(range);
   scan.stop = scanLines(
-      state, data, range, [](std::span<const std::uint8_t>, std::size_t) { return true; }, scan);
-  if (scan.stop == ScanStop::kReadError) scan.error = state.lastError;
+      data, range, [](std::span<const std::uint8_t>, std::size_t) { return true; }, scan);
   return scan;
 }
 
-RangeScan writeRange(RunState& state, FileSlot& data, LineRange range, OutputBlock& out,
-                     std::int16_t keyColumn) {
+RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn) {
   RangeScan scan = started(range);
   scan.stop = scanLines(
-      state, data, range,
+      data, range,
       [&](std::span<const std::uint8_t> line, std::size_t textStart) {
         appendWorkLine(out, line, textStart, keyColumn);
         return !out.failed();
@@ -120,7 +121,6 @@ RangeScan writeRange(RunState& state, FileSlot& data, LineRange range, OutputBlo
       scan);
   out.writeOut();
   if (scan.stop == ScanStop::kEnd && out.failed()) scan.stop = ScanStop::kWriteError;
-  if (scan.stop == ScanStop::kReadError) scan.error = state.lastError;
-  if (scan.stop == ScanStop::kWriteError) scan.error = out.writeError();
+  if (scan.stop == ScanStop::kWriteError) scan.failure = writeStatus(out.slot()).failure();
   return scan;
 }

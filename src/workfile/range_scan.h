@@ -27,7 +27,7 @@ enum class ScanStop { kEnd, kNotDataFile, kLineTooLong, kReadError, kWriteError 
 
 struct RangeScan {
   ScanStop stop = ScanStop::kEnd;
-  int error = 0;  // errno of a read or write stop
+  FileError failure;  // of a read or write stop
   // The range's sort column, counted from 1: its largest text start plus one.
   std::int16_t sortColumn = 0;
   DataRange found;  // the range and its entries
@@ -35,9 +35,8 @@ struct RangeScan {
 
 // Pass 1 over the range of the data file in slot. The range that begins at 0
 // also tests the file's first byte.
-RangeScan surveyRange(RunState& state, FileSlot& data, LineRange range);
+RangeScan surveyRange(FileSlot& data, LineRange range);
 
 // Pass 2: the same, and every entry's work line appended to out, its key
 // byte at keyColumn (an offset, counted from 0).
-RangeScan writeRange(RunState& state, FileSlot& data, LineRange range, OutputBlock& out,
-                     std::int16_t keyColumn);
+RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn);

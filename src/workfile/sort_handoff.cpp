@@ -1,7 +1,6 @@
 #include "workfile/sort_handoff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "core/screen_rows.h"
@@ -26,9 +25,6 @@ void runSortHandOff(RunContext& ctx) {
   screen.setCursor(kShellRow, 0);
   std::string entry = sortColumnEntry(ctx.state.sortColumn);
   ShellRun run = screen.runShell(std::span(&entry, 1));
-  ctx.state.lastError = run.error;
-  if (run.error != 0) {
-    ctx.state.shellFailure =
-        std::string(kShellNotStarted) + run.program + ": " + std::strerror(run.error);
-  }
+  if (run.error != 0)
+    ctx.state.shellFailure = FileError{FileAction::kStartShell, run.program, run.error};
 }

@@ -21,8 +21,6 @@ inline constexpr std::string_view kTypeExit =
 // The shell finds the sort column in this variable: the notice's sort command
 // names it, so the user need not type the number.
 inline constexpr std::string_view kSortColumnVariable = "QUORVEL_SORT_COLUMN";
-// Followed by the shell's path, ": " and the system's reason.
-inline constexpr std::string_view kShellNotStarted = "Could not start the shell ";
 }  // namespace sort_handoff
 
 // The entry the shell's environment gets: the sort column, at least 1 (with
@@ -30,7 +28,7 @@ inline constexpr std::string_view kShellNotStarted = "Could not start the shell 
 // refuses column 0).
 std::string sortColumnEntry(std::int16_t sortColumn);
 
-// Prints the instructions, runs the shell and records how it went in
-// lastError; a shell that could not start leaves its line in shellFailure.
+// Prints the instructions and runs the shell; a shell that could not start
+// leaves its failure in shellFailure.
 // The run goes on whatever the shell did.
 void runSortHandOff(RunContext& ctx);

@@ -51,15 +51,14 @@ std::size_t mergeBufferFor(const Plan& plan, std::size_t runs) {
   return std::clamp(plan.perThread / (runs + 2), plan.mergeBuffer, kLargestMergeBuffer);
 }
 
-SortFailure runsFailure(const RunStore& store, FileAction action, int error) {
-  return {SortFile::kRuns, action, error, store.name()};
+FileError runsFailure(const RunStore& store, FileAction action, int error) {
+  return {action, store.name(), error};
 }
 
 // Reads the input in rounds of a block a thread, each thread sorting its
 // block into runs; the runs come out in file order.
-std::optional<SortFailure> formRuns(int input, std::uint64_t size, std::size_t skip,
-                                    const Plan& plan, std::span<const std::string> cuts,
-                                    RunStore& store, std::vector<Run>& runs) {
+FileStatus formRuns(const OpenFile& input, std::uint64_t size, std::size_t skip, const Plan& plan,
+                    std::span<const std::string> cuts, RunStore& store, std::vector<Run>& runs) {
   std::vector<Block> blocks(plan.threads);
   std::vector<std::unique_ptr<RunFormer>> formers;
   for (unsigned t = 0; t < plan.threads; ++t) {
@@ -71,8 +70,8 @@ std::optional<SortFailure> formRuns(int input, std::uint64_t size, std::size_t s
     unsigned filled = 0;
     for (; filled < plan.threads && at < size; ++filled) {
       blocks[filled].bytes.resize(std::max(blocks[filled].bytes.size(), plan.blockBytes));
-      if (int error = readBlock(input, size, at, blocks[filled], carry)) {
-        return SortFailure{SortFile::kInput, FileAction::kRead, error, {}};
+      if (int error = readBlock(input.fd, size, at, blocks[filled], carry)) {
+        return FileError{FileAction::kRead, std::string(input.name), error};
       }
     }
     std::vector<std::vector<Run>> made(filled);
@@ -84,13 +83,13 @@ std::optional<SortFailure> formRuns(int input, std::uint64_t size, std::size_t s
       std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // Merges consecutive runs a fan-in at a time into a new store, threads
 // taking the groups in turn, until one merge can read them all.
-std::optional<SortFailure> mergeDown(const Plan& plan, std::size_t skip,
-                                     std::unique_ptr<RunStore>& store, std::vector<Run>& runs) {
+FileStatus mergeDown(const Plan& plan, std::size_t skip, std::unique_ptr<RunStore>& store,
+                     std::vector<Run>& runs) {
   while (runs.size() > plan.fanIn) {
     auto next = std::make_unique<RunStore>();
     if (int error = next->createFile()) return runsFailure(*next, FileAction::kCreate, error);
@@ -125,13 +124,13 @@ std::optional<SortFailure> mergeDown(const Plan& plan, std::size_t skip,
     store = std::move(next);
     runs = std::move(merged);
   }
-  return std::nullopt;
+  return {};
 }
 
 // The last merge: each thread merges one key range of every run into its
 // place in the output.
-std::optional<SortFailure> mergeInto(int output, const Plan& plan, std::size_t skip,
-                                     const RunStore& store, std::span<const Run> runs) {
+FileStatus mergeInto(const OpenFile& output, const Plan& plan, std::size_t skip,
+                     const RunStore& store, std::span<const Run> runs) {
   std::size_t parts = runs.empty() ? 1 : runs[0].bounds.size() + 1;
   std::vector<std::vector<Segment>> segments(parts);
   std::vector<std::uint64_t> offsets(parts + 1, 0);
@@ -142,8 +141,8 @@ std::optional<SortFailure> mergeInto(int output, const Plan& plan, std::size_t s
       offsets[part + 1] += segments[part].back().size();
     }
   }
-  const WriteAt write = [output](std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    return writeAllAt(output, at, bytes);
+  const WriteAt write = [fd = output.fd](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    return writeAllAt(fd, at, bytes);
   };
   std::vector<MergeResult> results(parts);
   const std::size_t buffer = mergeBufferFor(plan, runs.size());
@@ -153,20 +152,20 @@ std::optional<SortFailure> mergeInto(int output, const Plan& plan, std::size_t s
   for (const MergeResult& result : results) {
     if (result.readError != 0) return runsFailure(store, FileAction::kRead, result.readError);
     if (result.writeError != 0) {
-      return SortFailure{SortFile::kOutput, FileAction::kWrite, result.writeError, {}};
+      return FileError{FileAction::kWrite, std::string(output.name), result.writeError};
     }
   }
-  return std::nullopt;
+  return {};
 }
 }  // namespace
 
-std::optional<SortFailure> sortLines(int input, std::uint64_t size, std::size_t skip, int output,
-                                     const SortLimits& limits) {
-  if (size == 0) return std::nullopt;
+FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip,
+                     const OpenFile& output, const SortLimits& limits) {
+  if (size == 0) return {};
   const Plan plan = makePlan(size, limits);
   std::vector<std::string> cuts;
-  if (int error = sampleCuts(input, size, skip, plan.threads, cuts)) {
-    return SortFailure{SortFile::kInput, FileAction::kRead, error, {}};
+  if (int error = sampleCuts(input.fd, size, skip, plan.threads, cuts)) {
+    return FileError{FileAction::kRead, std::string(input.name), error};
   }
   auto store = std::make_unique<RunStore>();
   if (plan.inMemory) {
@@ -175,7 +174,9 @@ std::optional<SortFailure> sortLines(int input, std::uint64_t size, std::size_t 
     return runsFailure(*store, FileAction::kCreate, error);
   }
   std::vector<Run> runs;
-  if (auto failure = formRuns(input, size, skip, plan, cuts, *store, runs)) return failure;
-  if (auto failure = mergeDown(plan, skip, store, runs)) return failure;
+  if (FileStatus formed = formRuns(input, size, skip, plan, cuts, *store, runs); !formed) {
+    return formed;
+  }
+  if (FileStatus merged = mergeDown(plan, skip, store, runs); !merged) return merged;
   return mergeInto(output, plan, skip, *store, runs);
 }

@@ -6,10 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <string_view>
 
-#include "core/file_failure.h"
+#include "core/file_error.h"
 
 // What the sort may hold: blocks, line tables and merge buffers together.
 inline constexpr std::size_t kSortMemory = std::size_t{40} << 20;
@@ -19,15 +18,10 @@ struct SortLimits {
   unsigned threads = 1;
 };
 
-enum class SortFile { kInput, kOutput, kRuns };
-
-// Which file failed, how, and the system's reason. runsName is the
-// temporary file's name when file is kRuns.
-struct SortFailure {
-  SortFile file = SortFile::kInput;
-  FileAction action = FileAction::kRead;
-  int error = 0;
-  std::string runsName;
+// A file the sort reads or writes: its descriptor, and its name for a failure.
+struct OpenFile {
+  int fd = -1;
+  std::string_view name;
 };
 
 // Writes the `size` bytes of lines of `input` to `output` from offset 0, in
@@ -35,6 +29,7 @@ struct SortFailure {
 // from column N to the end of the line (a CR included, the LF not) compared
 // as unsigned bytes, an empty key for a shorter line, equal keys in file
 // order; a last line without LF gets one. Temporary files are in the
-// current folder and gone when it returns.
-std::optional<SortFailure> sortLines(int input, std::uint64_t size, std::size_t skip, int output,
-                                     const SortLimits& limits);
+// current folder and gone when it returns. A failure names the input, the
+// output or the temporary file.
+FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip,
+                     const OpenFile& output, const SortLimits& limits);

@@ -13,8 +13,8 @@ PhaseResult startSecondPass(RunContext& ctx) {
   // Pass 2 finds it again, and must find the same.
   state.sortColumn = 0;
   // Exactly this name, never a case variant: the user's sort command names it.
-  if (!createExactFile(state, state.outputFile, kWorkFileName)) {
-    return reportFileFailure(ctx, FileAction::kCreate, kWorkFileName, state.lastError);
+  if (FileStatus created = createExactFile(state.outputFile, kWorkFileName); !created) {
+    return reportFileFailure(ctx, created.failure());
   }
   // It changes places with the earlier work file, which starts no write-out:
   // the sort reads it from memory.
@@ -26,9 +26,9 @@ PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.screen.setCursor(kMessageRow, 0);
   // The earlier work file, as large as this one, is freed while the user sorts.
-  if (!closeIntoPlace(state, state.outputFile, EarlierFile::kFreedLater)) {
-    return reportFileFailure(ctx, FileAction::kWrite, state.outputFile.name,
-                             state.outputFile.writeError);
+  if (FileStatus placed = closeIntoPlace(state, state.outputFile, EarlierFile::kFreedLater);
+      !placed) {
+    return reportFileFailure(ctx, placed.failure());
   }
   if (auto written = stampOfName(state.outputFile.name)) {
     state.workFileCompleted = written->modified;
@@ -38,5 +38,5 @@ PhaseResult finishWorkFile(RunContext& ctx) {
 }
 
 void discardWorkFile(RunContext& ctx) {
-  discardFile(ctx.state, ctx.state.outputFile);
+  discardFile(ctx.state.outputFile);
 }

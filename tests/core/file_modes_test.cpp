@@ -45,14 +45,12 @@ TEST_P(OwnerAndMode, FollowTheEarlierFileOnlyWhenItWasTheUsersOwn) {
   mode_t saved = ::umask(c.umask);
   FileSlot slot;
   std::vector<FinishedFile> page;
-  bool placed = createExactFile(state, slot, "A.htm");
-  closeFile(state, slot);
+  bool placed = createExactFile(slot, "A.htm") && closeFile(slot);
   page.push_back(finishedFile(slot));
-  std::string failed;
-  placed = placed && putInPlace(state, page, failed);
-  placed = placed && createExactFile(state, slot, "quorvel.htm") &&
+  placed = placed && putInPlace(state, page);
+  placed = placed && createExactFile(slot, "quorvel.htm") &&
            closeIntoPlace(state, slot, EarlierFile::kHeld);
-  placed = placed && createFile(state, slot, "quorvel.cfg") && closeIntoPlace(state, slot);
+  placed = placed && createFile(slot, "quorvel.cfg") && closeIntoPlace(state, slot);
   ::umask(saved);
   ASSERT_TRUE(placed);
   for (const char* name : names) {
@@ -83,9 +81,9 @@ TEST_F(OwnerAndMode, TemporaryFileIsPrivateWhileWritten) {
   ASSERT_EQ(::chmod("A.htm", 0666), 0);
   mode_t saved = ::umask(0);
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
+  ASSERT_TRUE(createExactFile(slot, "A.htm"));
   ::umask(saved);
-  writeBytes(state, slot, std::string(200000, 'x'));
+  writeBytes(slot, std::string(200000, 'x'));
   struct stat info {};
   ASSERT_EQ(::stat(slot.tempName.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600U);
@@ -100,7 +98,7 @@ TEST_F(OwnerAndMode, OwnEarlierFilesGroupIsKept) {
   writeFile("quorvel.htm", "earlier");
   ASSERT_EQ(::chown("quorvel.htm", ::geteuid(), kNobody), 0);
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.htm"));
+  ASSERT_TRUE(createExactFile(slot, "quorvel.htm"));
   ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kHeld));
   struct stat info {};
   ASSERT_EQ(::stat("quorvel.htm", &info), 0);

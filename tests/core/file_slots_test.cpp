@@ -32,10 +32,9 @@ class FileSlots : public InTempDir {
 
 TEST_F(FileSlots, FindFileSizeFindsRegularFilesRegardlessOfCase) {
   writeFile("QUORVEL.HTL", "<abc\n");
-  auto size = findFileSize(state, "quorvel.htl");
-  ASSERT_TRUE(size.has_value());
+  auto size = findFileSize("quorvel.htl");
+  ASSERT_TRUE(size.ok());
   EXPECT_EQ(*size, 5U);
-  EXPECT_EQ(state.lastError, 0);
   EXPECT_EQ(findFileName("quorvel.htl").value_or(""), "QUORVEL.HTL");
 }
 
@@ -43,14 +42,13 @@ TEST_F(FileSlots, ExactNameIsPreferredAmongSeveral) {
   writeFile("WRK.WRK", "upper\n");
   writeFile("wrk.wrk", "lower case\n");
   writeFile("Wrk.Wrk", "mixed\n");
-  EXPECT_EQ(findFileSize(state, "wrk.wrk").value_or(0), 11U);
+  EXPECT_EQ(*findFileSize("wrk.wrk"), 11U);
 }
 
 TEST_F(FileSlots, FindFileSizeIgnoresDirectoriesAndMissingFiles) {
   ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
-  EXPECT_FALSE(findFileSize(state, "wrk.wrk").has_value());
-  EXPECT_EQ(state.lastError, ENOENT);
-  EXPECT_FALSE(findFileSize(state, "absent").has_value());
+  EXPECT_EQ(findFileSize("wrk.wrk").error(), ENOENT);
+  EXPECT_EQ(findFileSize("absent").error(), ENOENT);
 }
 
 // The files the program only reads. Root opens a 0444 file for writing as
@@ -62,13 +60,13 @@ TEST_P(ReadOnlyInputs, AreOpenedForReadingOnly) {
   writeFile(name, "<x\n");
   ASSERT_EQ(::chmod(name, 0444), 0);
   FileSlot slot;
-  ASSERT_TRUE(openFile(state, slot, name));
+  ASSERT_TRUE(openFile(slot, name));
   int flags = ::fcntl(slot.fd, F_GETFL);
   ASSERT_GE(flags, 0);
   EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
   std::uint8_t bytes[8];
-  EXPECT_EQ(readBytes(state, slot, bytes), 3U);
-  closeFile(state, slot);
+  EXPECT_EQ(*readBytes(slot, bytes), 3U);
+  EXPECT_TRUE(closeFile(slot));
   EXPECT_FALSE(slot.isOpen());
 }
 
@@ -82,27 +80,29 @@ INSTANTIATE_TEST_SUITE_P(Names, ReadOnlyInputs,
 
 TEST_F(FileSlots, FailedOpenLeavesASlotOnWhichEverythingDoesNothing) {
   FileSlot slot;
-  EXPECT_FALSE(openFile(state, slot, "absent"));
-  EXPECT_EQ(state.lastError, ENOENT);
+  FileStatus opened = openFile(slot, "absent");
+  EXPECT_EQ(opened.error(), ENOENT);
+  EXPECT_EQ(opened.failure().action, FileAction::kOpen);
+  EXPECT_EQ(opened.failure().name, "absent");
   std::uint8_t bytes[4] = {1, 2, 3, 4};
-  EXPECT_EQ(readBytes(state, slot, bytes), 0U);
-  writeBytes(state, slot, "ignored");
-  closeFile(state, slot);
+  EXPECT_EQ(*readBytes(slot, bytes), 0U);
+  writeBytes(slot, "ignored");
+  EXPECT_TRUE(closeFile(slot));
   EXPECT_FALSE(fileExists("absent"));
 }
 
 TEST_F(FileSlots, FifoNamedLikeTheDataFileDoesNotHang) {
   ASSERT_EQ(::mkfifo("quorvel.htl", 0644), 0);
   FileSlot slot;
-  EXPECT_FALSE(openFile(state, slot, "quorvel.htl"));
+  EXPECT_FALSE(openFile(slot, "quorvel.htl"));
 }
 
 TEST_F(FileSlots, NewFileTakesItsNameOnlyWhenPutInPlace) {
   writeFile("quorvel.htm", "old");
   FileSlot slot;
-  ASSERT_TRUE(createFile(state, slot, "quorvel.htm"));
-  writeBytes(state, slot, "new");
-  closeFile(state, slot);
+  ASSERT_TRUE(createFile(slot, "quorvel.htm"));
+  writeBytes(slot, "new");
+  ASSERT_TRUE(closeFile(slot));
   EXPECT_EQ(readFile("quorvel.htm"), "old");
   EXPECT_EQ(readFile(slot.tempName), "new");
   EXPECT_EQ(slot.tempName.substr(0, 13), ".quorvel.htm.");
@@ -114,11 +114,11 @@ TEST_F(FileSlots, CaseVariantIsReplacedOnlyWhereTheNameMayVary) {
   writeFile("QUORVEL.CFG", "old settings");
   writeFile("QUORVEL.WRK", "someone else's");
   FileSlot slot;
-  ASSERT_TRUE(createFile(state, slot, "quorvel.cfg"));
-  writeBytes(state, slot, "new settings");
+  ASSERT_TRUE(createFile(slot, "quorvel.cfg"));
+  writeBytes(slot, "new settings");
   ASSERT_TRUE(closeIntoPlace(state, slot));
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
-  writeBytes(state, slot, "work");
+  ASSERT_TRUE(createExactFile(slot, "quorvel.wrk"));
+  writeBytes(slot, "work");
   ASSERT_TRUE(closeIntoPlace(state, slot));
   EXPECT_EQ(folderContents(), (Contents{{"QUORVEL.CFG", "new settings"},
                                         {"QUORVEL.WRK", "someone else's"},
@@ -134,23 +134,25 @@ TEST_F(FileSlots, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   FileSlot slot;
-  bool created = createExactFile(state, slot, "A.htm");
-  writeBytes(state, slot, std::string(5000, 'x'));
-  bool placed = closeIntoPlace(state, slot);
+  FileStatus created = createExactFile(slot, "A.htm");
+  writeBytes(slot, std::string(5000, 'x'));
+  FileStatus placed = closeIntoPlace(state, slot);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ASSERT_TRUE(created);
-  EXPECT_FALSE(placed);
+  ASSERT_FALSE(placed);
   EXPECT_EQ(slot.writeError, EFBIG);
-  EXPECT_EQ(state.lastError, EFBIG);
+  EXPECT_EQ(placed.error(), EFBIG);
+  EXPECT_EQ(placed.failure().action, FileAction::kWrite);
+  EXPECT_EQ(placed.failure().name, "A.htm");
   EXPECT_EQ(folderContents(), (Contents{{"A.htm", "earlier page"}}));
 }
 
 TEST_F(FileSlots, DiscardedFileLeavesNothing) {
   writeFile("quorvel.wrk", "earlier");
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
-  writeBytes(state, slot, "half a work fi");
-  discardFile(state, slot);
+  ASSERT_TRUE(createExactFile(slot, "quorvel.wrk"));
+  writeBytes(slot, "half a work fi");
+  discardFile(slot);
   EXPECT_FALSE(slot.isOpen());
   EXPECT_EQ(folderContents(), (Contents{{"quorvel.wrk", "earlier"}}));
 }
@@ -172,8 +174,8 @@ TEST_P(ReplacedName, NewFileTakesTheNameAndNothingElseChanges) {
   const auto& [replaced, earlier] = GetParam();
   replaced.prepare();
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
-  writeBytes(state, slot, "new page");
+  ASSERT_TRUE(createExactFile(slot, "A.htm"));
+  writeBytes(slot, "new page");
   ASSERT_TRUE(closeIntoPlace(state, slot, earlier));
   EXPECT_TRUE(slot.tempName.empty());
   state.earlierFiles.finish();
@@ -240,8 +242,8 @@ std::vector<HeldFile> heldFiles(std::vector<int> fds) {
 TEST_F(FileSlots, HeldEarlierFileOutlivesItsName) {
   writeFile("quorvel.htm", "earlier index");
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.htm"));
-  writeBytes(state, slot, "new index");
+  ASSERT_TRUE(createExactFile(slot, "quorvel.htm"));
+  writeBytes(slot, "new index");
   ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kHeld));
   EXPECT_EQ(heldFiles(state.earlierFiles.takeHeld()),
             (std::vector<HeldFile>{{"earlier index", 0}}));
@@ -279,11 +281,11 @@ TEST_F(FileSlots, UnreadableEarlierFileIsHeld) {
 
 TEST_F(FileSlots, NoEarlierFileOrAFailedWriteHoldsNothing) {
   FileSlot fresh;
-  ASSERT_TRUE(createExactFile(state, fresh, "quorvel.htm"));
+  ASSERT_TRUE(createExactFile(fresh, "quorvel.htm"));
   ASSERT_TRUE(closeIntoPlace(state, fresh, EarlierFile::kHeld));
   EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
   FileSlot failed;
-  ASSERT_TRUE(createExactFile(state, failed, "quorvel.htm"));
+  ASSERT_TRUE(createExactFile(failed, "quorvel.htm"));
   failed.writeError = ENOSPC;
   EXPECT_FALSE(closeIntoPlace(state, failed, EarlierFile::kHeld));
   EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
@@ -298,8 +300,8 @@ TEST_F(FileSlots, EarlierFilesFreedLaterLeaveNothingAndKeepNoRecord) {
   for (std::size_t run = 0; run < kRuns; ++run) {
     writeFile("quorvel.wrk", "earlier work file");
     FileSlot slot;
-    ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk")) << "run " << run;
-    writeBytes(state, slot, "work file");
+    ASSERT_TRUE(createExactFile(slot, "quorvel.wrk")) << "run " << run;
+    writeBytes(slot, "work file");
     ASSERT_TRUE(closeIntoPlace(state, slot, EarlierFile::kFreedLater));
     if (run + 1 == kRuns) removeTempFiles();
     state.earlierFiles.finish();
@@ -323,8 +325,7 @@ TEST_P(NewFileMode, KeepsTheReplacedFilesBitsOrFollowsTheUmask) {
   }
   mode_t savedMask = ::umask(GetParam().umask);
   FileSlot slot;
-  bool created = createFile(state, slot, "quorvel.cfg");
-  bool placed = created && closeIntoPlace(state, slot);
+  bool placed = createFile(slot, "quorvel.cfg") && closeIntoPlace(state, slot);
   ::umask(savedMask);
   ASSERT_TRUE(placed);
   struct stat info {};
@@ -341,11 +342,11 @@ INSTANTIATE_TEST_SUITE_P(Table, NewFileMode,
 
 TEST_F(FileSlots, WritesArriveInOrderAcrossBufferBoundaries) {
   FileSlot slot;
-  ASSERT_TRUE(createFile(state, slot, "out"));
+  ASSERT_TRUE(createFile(slot, "out"));
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
     std::string piece = std::to_string(i) + ",";
-    writeBytes(state, slot, piece);
+    writeBytes(slot, piece);
     expected += piece;
   }
   EXPECT_TRUE(closeIntoPlace(state, slot));
@@ -363,14 +364,13 @@ class PlacedTogether : public FileSlots {
     ASSERT_EQ(::link("A.htm", "a.htm"), 0);
     writeFile("b.htm", "stale b");
   }
-  std::vector<FinishedFile> writePages() { return writeNewPages(state); }
+  std::vector<FinishedFile> writePages() { return writeNewPages(); }
   const Contents earlier_{{"A.htm", "earlier A"}, {"a.htm", "earlier A"}, {"b.htm", "stale b"}};
 };
 
 TEST_F(PlacedTogether, EveryPageTakesBothNamesAsOneFile) {
   std::vector<FinishedFile> pages = writePages();
-  std::string failed;
-  ASSERT_TRUE(putInPlace(state, pages, failed));
+  ASSERT_TRUE(putInPlace(state, pages));
   EXPECT_EQ(folderContents(), (Contents{{"A.htm", "new A"},
                                         {"a.htm", "new A"},
                                         {"B.htm", "new B"},
@@ -394,8 +394,7 @@ TEST_F(PlacedTogether, EarlierPagesAreHeldOnceEach) {
   writeFile("outside.txt", "not a page");
   ASSERT_EQ(::symlink("outside.txt", "c.htm"), 0);
   std::vector<FinishedFile> pages = writePages();
-  std::string failed;
-  ASSERT_TRUE(putInPlace(state, pages, failed));
+  ASSERT_TRUE(putInPlace(state, pages));
   EXPECT_EQ(heldFiles(state.earlierFiles.takeHeld()),
             (std::vector<HeldFile>{{"earlier A", 0}, {"stale b", 0}}));
 }
@@ -424,8 +423,7 @@ TEST_F(PlacedTogether, HoldingLeavesDescriptorsFreeUnderALowLimit) {
   rlimit low = before;
   low.rlim_cur = static_cast<rlim_t>(lowestFree + kFreeAfter + 1);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::string failed;
-  bool placed = putInPlace(state, pages, failed);
+  FileStatus placed = putInPlace(state, pages);
   std::vector<int> opened;
   for (int i = 0; i < kFreeAfter; ++i) {
     int fd = ::open(".", O_RDONLY | O_CLOEXEC);
@@ -445,10 +443,11 @@ TEST_F(PlacedTogether, HoldingLeavesDescriptorsFreeUnderALowLimit) {
 TEST_F(PlacedTogether, OneNameThatCannotTakeItsPageReplacesNone) {
   std::vector<FinishedFile> pages = writePages();
   ASSERT_EQ(::mkdir("c.htm", 0755), 0);
-  std::string failed;
-  EXPECT_FALSE(putInPlace(state, pages, failed));
-  EXPECT_EQ(failed, "c.htm");
-  EXPECT_EQ(state.lastError, EISDIR);
+  FileStatus placed = putInPlace(state, pages);
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.failure().name, "c.htm");
+  EXPECT_EQ(placed.failure().action, FileAction::kCreate);
+  EXPECT_EQ(placed.error(), EISDIR);
   Contents expected = earlier_;
   expected["c.htm"] = "<folder>";
   EXPECT_EQ(folderContents(), expected);
@@ -463,12 +462,10 @@ TEST_F(PlacedTogether, DiscardedPagesLeaveTheEarlierOnes) {
 TEST_F(FileSlots, FolderCannotBeOpenedNorTakeANewFile) {
   ASSERT_EQ(::mkdir("A.htm", 0755), 0);
   FileSlot slot;
-  EXPECT_FALSE(openFile(state, slot, "A.htm"));
-  EXPECT_EQ(state.lastError, EISDIR);
-  EXPECT_FALSE(createExactFile(state, slot, "A.htm"));
-  EXPECT_EQ(state.lastError, EISDIR);
-  EXPECT_EQ(refusesFile("A.htm"), EISDIR);
-  EXPECT_EQ(refusesFile("B.htm"), 0);
+  EXPECT_EQ(openFile(slot, "A.htm").error(), EISDIR);
+  EXPECT_EQ(createExactFile(slot, "A.htm").error(), EISDIR);
+  EXPECT_EQ(checkNewName("A.htm").error(), EISDIR);
+  EXPECT_TRUE(checkNewName("B.htm"));
   EXPECT_EQ(folderContents(), (Contents{{"A.htm", "<folder>"}}));
 }
 }  // namespace
@@ -477,10 +474,10 @@ namespace {
 TEST_F(FileSlots, OpenReadsTheFileWhoseSizeWasFound) {
   ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
   writeFile("WRK.WRK", "sorted\n");
-  EXPECT_EQ(findFileSize(state, "wrk.wrk").value_or(0), 7U);
+  EXPECT_EQ(*findFileSize("wrk.wrk"), 7U);
   FileSlot slot;
-  ASSERT_TRUE(openFile(state, slot, "wrk.wrk"));
+  ASSERT_TRUE(openFile(slot, "wrk.wrk"));
   EXPECT_EQ(slot.name, "WRK.WRK");
-  closeFile(state, slot);
+  closeRead(slot);
 }
 }  // namespace

@@ -46,12 +46,11 @@ TEST_P(InputLinks, AreFollowedOnlyWhenNobodyElseCanHavePlantedThem) {
   ASSERT_EQ(::mkdir("sub", 0755), 0);
   link.prepare(input);
   FileSlot slot;
-  bool opened = openFile(state, slot, input);
-  EXPECT_EQ(state.lastError, link.error);
-  EXPECT_EQ(opened, link.error == 0);
+  FileStatus opened = openFile(slot, input);
+  EXPECT_EQ(opened.error(), link.error);
   std::uint8_t bytes[32];
-  EXPECT_EQ(readBytes(state, slot, bytes), link.error == 0 ? 14U : 0U);
-  closeFile(state, slot);
+  EXPECT_EQ(*readBytes(slot, bytes), link.error == 0 ? 14U : 0U);
+  closeRead(slot);
 }
 
 void ownLink(const std::string& input) {
@@ -116,14 +115,13 @@ TEST_F(InputLinksOfAUser, OwnAndRootsAreFollowedAStrangersIsNot) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
-    RunState state;
     FileSlot slot;
-    bool own = openFile(state, slot, "quorvel.cfg");
-    closeFile(state, slot);
-    bool roots = openFile(state, slot, "quorvel.htl");
-    closeFile(state, slot);
-    bool strangers = openFile(state, slot, "wrk.wrk");
-    ::_exit(own && roots && !strangers && state.lastError == kLinkOfAnotherUser ? 0 : 1);
+    bool own = openFile(slot, "quorvel.cfg").ok();
+    closeRead(slot);
+    bool roots = openFile(slot, "quorvel.htl").ok();
+    closeRead(slot);
+    int strangers = openFile(slot, "wrk.wrk").error();
+    ::_exit(own && roots && strangers == kLinkOfAnotherUser ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -55,11 +55,11 @@ class AllOrNone : public InTempDir {
     writeFile("quorvel.htm", "earlier index");
     state.beforeRename = plannedRename;
   }
-  std::vector<FinishedFile> writePages() { return writeNewPages(state); }
-  bool writeIndex() {
+  std::vector<FinishedFile> writePages() { return writeNewPages(); }
+  FileStatus writeIndex() {
     FileSlot slot;
-    EXPECT_TRUE(createExactFile(state, slot, "quorvel.htm"));
-    writeBytes(state, slot, "new index");
+    EXPECT_TRUE(createExactFile(slot, "quorvel.htm"));
+    writeBytes(slot, "new index");
     return closeIntoPlace(state, slot, EarlierFile::kHeld);
   }
   // Puts the pages (or the large file) in place in a child that ends as the
@@ -69,8 +69,7 @@ class AllOrNone : public InTempDir {
     if (child == 0) {
       installSignalHandlers();
       setExitHook([]() noexcept { removeTempFiles(); });
-      std::string failed;
-      bool placed = pages ? putInPlace(state, writePages(), failed) : writeIndex();
+      FileStatus placed = pages ? putInPlace(state, writePages()) : writeIndex();
       ::_exit(placed ? 0 : 1);
     }
     int status = 0;
@@ -98,10 +97,10 @@ class AtEachRename : public AllOrNone, public ::testing::WithParamInterface<int>
 TEST_P(AtEachRename, FailedRenameGivesEveryNameBack) {
   gPlan.at = GetParam();
   gPlan.error = EIO;
-  std::string failed;
-  EXPECT_FALSE(putInPlace(state, writePages(), failed));
-  EXPECT_EQ(failed, renames_[static_cast<std::size_t>(GetParam())]);
-  EXPECT_EQ(state.lastError, EIO);
+  FileStatus placed = putInPlace(state, writePages());
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.failure().name, renames_[static_cast<std::size_t>(GetParam())]);
+  EXPECT_EQ(placed.error(), EIO);
   EXPECT_EQ(folderContents(), earlier_);
   EXPECT_EQ(gPlan.names,
             std::vector<std::string>(renames_.begin(), renames_.begin() + GetParam() + 1));
@@ -119,8 +118,7 @@ TEST_P(AtEachRename, SignalWaitsForTheLastName) {
 INSTANTIATE_TEST_SUITE_P(Positions, AtEachRename, ::testing::Range(0, 6));
 
 TEST_F(AllOrNone, EveryNameTakenHoldsEachEarlierFileOnce) {
-  std::string failed;
-  ASSERT_TRUE(putInPlace(state, writePages(), failed));
+  ASSERT_TRUE(putInPlace(state, writePages()));
   EXPECT_EQ(folderContents(), newPages_);
   EXPECT_EQ(gPlan.names, renames_);
   std::vector<int> held = state.earlierFiles.takeHeld();
@@ -131,8 +129,10 @@ TEST_F(AllOrNone, EveryNameTakenHoldsEachEarlierFileOnce) {
 TEST_F(AllOrNone, FailedRenameOfTheLargeFileKeepsTheEarlierOne) {
   gPlan.at = 0;
   gPlan.error = EIO;
-  EXPECT_FALSE(writeIndex());
-  EXPECT_EQ(state.lastError, EIO);
+  FileStatus placed = writeIndex();
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.error(), EIO);
+  EXPECT_EQ(placed.failure().name, "quorvel.htm");
   EXPECT_EQ(folderContents(), earlier_);
 }
 
@@ -150,8 +150,7 @@ TEST_F(AllOrNone, SignalAtTheLargeFilesRenameEndsWithTheNewOne) {
 TEST_F(AllOrNone, WithoutExchangesThePagesAreRenamedOver) {
   gPlan.at = 0;
   gPlan.error = EINVAL;
-  std::string failed;
-  ASSERT_TRUE(putInPlace(state, writePages(), failed));
+  ASSERT_TRUE(putInPlace(state, writePages()));
   EXPECT_EQ(folderContents(), newPages_);
   std::vector<int> held = state.earlierFiles.takeHeld();
   EXPECT_EQ(held.size(), 3U);
@@ -163,9 +162,9 @@ TEST_F(AllOrNone, FailureInAFreshFolderLeavesItEmpty) {
   for (const char* name : {"A.htm", "a.htm", "B.htm", "b.htm", "quorvel.htm"}) ::unlink(name);
   gPlan.at = 4;
   gPlan.error = ENOSPC;
-  std::string failed;
-  EXPECT_FALSE(putInPlace(state, writePages(), failed));
-  EXPECT_EQ(failed, "C.htm");
+  FileStatus placed = putInPlace(state, writePages());
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.failure().name, "C.htm");
   EXPECT_EQ(folderContents(), Contents{});
 }
 }  // namespace

@@ -64,9 +64,8 @@ TEST_F(LineRanges, CutsFallJustAfterLineEndsAndCoverTheFile) {
        }) {
     writeFile("f", c.content);
     RunState state;
-    ASSERT_TRUE(openFile(state, state.inputFile, "f"));
-    std::vector<LineRange> ranges =
-        lineRanges(state, state.inputFile, c.content.size(), c.count, 8);
+    ASSERT_TRUE(openFile(state.inputFile, "f"));
+    std::vector<LineRange> ranges = lineRanges(state.inputFile, c.content.size(), c.count, 8);
     std::vector<std::uint64_t> cuts;
     for (std::size_t i = 1; i < ranges.size(); ++i) {
       EXPECT_EQ(ranges[i].begin, ranges[i - 1].end) << c.name;
@@ -75,7 +74,7 @@ TEST_F(LineRanges, CutsFallJustAfterLineEndsAndCoverTheFile) {
     EXPECT_EQ(cuts, c.cuts) << c.name;
     EXPECT_EQ(ranges.front().begin, 0U) << c.name;
     EXPECT_EQ(ranges.back().end, c.content.size()) << c.name;
-    closeFile(state, state.inputFile);
+    closeRead(state.inputFile);
   }
 }
 }  // namespace

@@ -50,10 +50,10 @@ TEST_F(TempFiles, EveryFileBeingWrittenIsRecordedUntilInPlace) {
   RunState state;
   FileSlot htm;
   FileSlot page;
-  ASSERT_TRUE(createFile(state, htm, "quorvel.htm"));
-  ASSERT_TRUE(createExactFile(state, page, "A.htm"));
-  writeBytes(state, page, "page");
-  closeFile(state, page);
+  ASSERT_TRUE(createFile(htm, "quorvel.htm"));
+  ASSERT_TRUE(createExactFile(page, "A.htm"));
+  writeBytes(page, "page");
+  ASSERT_TRUE(closeFile(page));
   FinishedFile finished = finishedFile(page, "a.htm");
   EXPECT_TRUE(fileExists(finished.tempName));
   EXPECT_TRUE(fileExists(htm.tempName));
@@ -66,13 +66,12 @@ TEST_F(TempFiles, EveryFileBeingWrittenIsRecordedUntilInPlace) {
 TEST_F(TempFiles, FilesInPlaceAreNoLongerRemoved) {
   RunState state;
   FileSlot slot;
-  ASSERT_TRUE(createExactFile(state, slot, "quorvel.wrk"));
+  ASSERT_TRUE(createExactFile(slot, "quorvel.wrk"));
   ASSERT_TRUE(closeIntoPlace(state, slot));
-  ASSERT_TRUE(createExactFile(state, slot, "A.htm"));
-  closeFile(state, slot);
+  ASSERT_TRUE(createExactFile(slot, "A.htm"));
+  ASSERT_TRUE(closeFile(slot));
   std::vector<FinishedFile> pages{finishedFile(slot, "a.htm")};
-  std::string failed;
-  ASSERT_TRUE(putInPlace(state, pages, failed));
+  ASSERT_TRUE(putInPlace(state, pages));
   removeTempFiles();
   EXPECT_EQ(folderContents(), (Contents{{"A.htm", ""}, {"a.htm", ""}, {"quorvel.wrk", ""}}));
 }

@@ -32,7 +32,7 @@ TEST_F(EndRun, LineStartsOnARowOfItsOwn) {
   TestRun t;
   t.screen.setPrintPosition(3, 0);
   t.screen.printText("ABD");
-  t.ctx.state.shellFailure = "Could not start the shell /x: Permission denied";
+  t.ctx.state.shellFailure = FileError{FileAction::kStartShell, "/x", EACCES};
   EXPECT_EQ(endRun(t.ctx, RunOutcome::kCompleted), 0);
   EXPECT_EQ(screenRow(t.screen.grid(), 3), "ABD");
   EXPECT_EQ(screenRow(t.screen.grid(), 4), "Could not start the shell /x: Permission denied");

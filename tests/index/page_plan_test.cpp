@@ -29,7 +29,7 @@ class PagePlanning : public InTempDir {
     run.ctx.settings = settingsOf(10, 0, fileType, 0, "");
     run.ctx.state.keyColumn = keyColumn;
     run.ctx.state.parallelism = {threads, 1};
-    SortedLines lines(run.ctx.state);
+    SortedLines lines(run.ctx.state.inputFile);
     PagePlan plan;
     EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
     EXPECT_FALSE(planPages(run.ctx, lines.dataEnd(), plan).has_value());

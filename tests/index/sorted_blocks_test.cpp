@@ -30,7 +30,7 @@ TEST_F(SortedBlocks, LinesAcrossBlockBoundariesComeWholeAndInOrder) {
   }
   writeFile("wrk.wrk", content + "unfinished");
   TestRun run;
-  SortedLines lines(run.ctx.state);
+  SortedLines lines(run.ctx.state.inputFile);
   ASSERT_FALSE(openSortedFile(run.ctx, lines).has_value());
   std::vector<std::string> got;
   while (lines.readLine() == SortedLines::Result::kLine) {

@@ -41,7 +41,7 @@ class SortedReader : public InTempDir {
   std::vector<std::string> allLines(const std::string& content) {
     writeFile("wrk.wrk", content);
     TestRun run;
-    SortedLines lines(run.ctx.state);
+    SortedLines lines(run.ctx.state.inputFile);
     EXPECT_FALSE(open(run, lines).has_value());
     std::vector<std::string> out;
     while (lines.readLine() == SortedLines::Result::kLine) {
@@ -81,7 +81,7 @@ TEST_F(SortedReader, SkippingALongLineUnreadLeavesTheNextLinesIntact) {
   std::string huge = std::string(SortedLines::kBlockSize + 10, 'x') + "\n";
   writeFile("wrk.wrk", huge + "after\n");
   TestRun run;
-  SortedLines lines(run.ctx.state);
+  SortedLines lines(run.ctx.state.inputFile);
   ASSERT_FALSE(open(run, lines).has_value());
   ASSERT_EQ(lines.readLine(), SortedLines::Result::kLine);
   EXPECT_FALSE(lines.whole());
@@ -95,7 +95,7 @@ TEST_F(SortedReader, MissingFileSaysSoOnTheCurrentRow) {
   TestRun run;
   run.screen.setPrintPosition(14, 0);
   run.screen.setCursor(3, 3);
-  SortedLines lines(run.ctx.state);
+  SortedLines lines(run.ctx.state.inputFile);
   EXPECT_EQ(open(run, lines), RunOutcome::kSortedFileMissing);
   EXPECT_EQ(screenRow(run.screen.grid(), 14), "WRK.WRK file Not present. Please check !");
   EXPECT_EQ(run.screen.cursor(), (CursorPosition{3, 3}));
@@ -108,7 +108,7 @@ LetterTally countOf(const std::string& content, std::int16_t keyColumn,
   TestRun run;
   run.ctx.state.keyColumn = keyColumn;
   run.ctx.settings.fileType = static_cast<FileType>(fileType);
-  SortedLines lines(run.ctx.state);
+  SortedLines lines(run.ctx.state.inputFile);
   EXPECT_FALSE(openSortedFile(run.ctx, lines).has_value());
   PagePlan plan;
   EXPECT_FALSE(planPages(run.ctx, lines.dataEnd(), plan).has_value());

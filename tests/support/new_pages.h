@@ -9,15 +9,14 @@
 
 #include "core/file_slots.h"
 #include "core/letters.h"
-#include "core/run_state.h"
 
-inline std::vector<FinishedFile> writeNewPages(RunState& state) {
+inline std::vector<FinishedFile> writeNewPages() {
   std::vector<FinishedFile> pages;
   for (const char* name : {"A.htm", "B.htm", "C.htm"}) {
     FileSlot slot;
-    EXPECT_TRUE(createExactFile(state, slot, name));
-    writeBytes(state, slot, std::string("new ") + name[0]);
-    closeFile(state, slot);
+    EXPECT_TRUE(createExactFile(slot, name));
+    writeBytes(slot, std::string("new ") + name[0]);
+    EXPECT_TRUE(closeFile(slot));
     std::string second = name;
     second[0] = lowerAscii(second[0]);
     pages.push_back(finishedFile(slot, second));

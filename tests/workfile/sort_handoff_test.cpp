@@ -13,7 +13,6 @@ struct HandOff {
   std::vector<std::string> rows;
   CursorPosition cursorAtShell;
   int shellRuns;
-  int lastError;
   std::vector<std::string> environment;
   std::string shellFailure;
 };
@@ -25,8 +24,9 @@ HandOff handOff(std::int16_t sortColumn, int shellResult = 0) {
   run.console.shell = [&] { return shellResult; };
   run.console.shellProgram = "/usr/bin/fish";
   runSortHandOff(run.ctx);
-  return {screenRows(run.screen.grid()), run.console.cursorAtShell,    run.console.shellRuns,
-          run.ctx.state.lastError,       run.console.shellEnvironment, run.ctx.state.shellFailure};
+  const auto& failure = run.ctx.state.shellFailure;
+  return {screenRows(run.screen.grid()), run.console.cursorAtShell, run.console.shellRuns,
+          run.console.shellEnvironment, failure ? failureLine(*failure) : ""};
 }
 
 TEST(SortHandOff, FourLinesThenTheShellFromRow14) {
@@ -47,7 +47,6 @@ TEST(SortHandOff, NumbersHaveNoPadding) {
 
 TEST(SortHandOff, ShellThatCannotStartLeavesItsLineForTheEnd) {
   HandOff h = handOff(21, ENOENT);
-  EXPECT_EQ(h.lastError, ENOENT);
   EXPECT_EQ(h.shellFailure, "Could not start the shell /usr/bin/fish: No such file or directory");
   EXPECT_EQ(h.rows[16], "");  // the final phase clears the screen: the line comes at the end
   EXPECT_EQ(handOff(21).shellFailure, "");

@@ -32,7 +32,7 @@ std::string gnuSort(const std::string& bytes, int column) {
 }
 
 struct Sorted {
-  std::optional<SortFailure> failure;
+  FileStatus sorted;
   std::string bytes;
 };
 
@@ -42,8 +42,8 @@ Sorted ownSort(const std::string& bytes, int column, const SortLimits& limits) {
   int input = ::open("own.in", O_RDONLY | O_CLOEXEC);
   int output = ::open("own.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   Sorted sorted;
-  sorted.failure =
-      sortLines(input, bytes.size(), static_cast<std::size_t>(column - 1), output, limits);
+  sorted.sorted = sortLines({input, "own.in"}, bytes.size(), static_cast<std::size_t>(column - 1),
+                            {output, "own.out"}, limits);
   ::close(input);
   ::close(output);
   sorted.bytes = readFile("own.out");
@@ -102,7 +102,7 @@ TEST_P(SortLines, GiveTheBytesOfGnuSort) {
   std::string expected = gnuSort(c.bytes, c.column);
   for (const SortLimits& limits : kLimits) {
     Sorted sorted = ownSort(c.bytes, c.column, limits);
-    EXPECT_FALSE(sorted.failure.has_value());
+    EXPECT_TRUE(sorted.sorted);
     EXPECT_TRUE(sorted.bytes == expected)
         << limits.memory << " bytes, " << limits.threads
         << " threads: " << firstDifference(sorted.bytes, expected);
@@ -154,13 +154,12 @@ TEST_F(InTempDir, SortLinesStopsOnAFailedSpillAndLeavesNoFile) {
   int input = ::open("in", O_RDONLY | O_CLOEXEC);
   int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  auto failure = sortLines(input, bytes.size(), 4, output, {64 << 10, 4});
+  FileStatus failure = sortLines({input, "in"}, bytes.size(), 4, {output, "out"}, {64 << 10, 4});
   ::setrlimit(RLIMIT_FSIZE, &saved);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->file, SortFile::kRuns);
-  EXPECT_EQ(failure->action, FileAction::kWrite);
-  EXPECT_EQ(failure->error, EFBIG);
-  EXPECT_EQ(failure->runsName, ".wrk.wrk.runs." + std::to_string(::getpid()) + "-0.tmp");
+  ASSERT_FALSE(failure);
+  EXPECT_EQ(failure.failure().action, FileAction::kWrite);
+  EXPECT_EQ(failure.error(), EFBIG);
+  EXPECT_EQ(failure.failure().name, ".wrk.wrk.runs." + std::to_string(::getpid()) + "-0.tmp");
   EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
 
   // No mode stops root: as root the sort is made by a child that is nobody.
@@ -169,9 +168,9 @@ TEST_F(InTempDir, SortLinesStopsOnAFailedSpillAndLeavesNoFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    auto refused = sortLines(input, bytes.size(), 4, output, {64 << 10, 1});
-    ::_exit(refused && refused->file == SortFile::kRuns && refused->action == FileAction::kCreate &&
-                    refused->error == EACCES
+    FileStatus refused = sortLines({input, "in"}, bytes.size(), 4, {output, "out"}, {64 << 10, 1});
+    ::_exit(!refused && refused.failure().name.starts_with(".wrk.wrk.runs.") &&
+                    refused.failure().action == FileAction::kCreate && refused.error() == EACCES
                 ? 0
                 : 1);
   }
@@ -192,10 +191,10 @@ TEST_F(InTempDir, SortLinesStopsWhenTheOutputCannotBeWritten) {
   int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   for (const SortLimits& limits : kLimits) {
-    auto failure = sortLines(input, bytes.size(), 4, full, limits);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->file, SortFile::kOutput);
-    EXPECT_EQ(failure->error, ENOSPC);
+    FileStatus failure = sortLines({input, "in"}, bytes.size(), 4, {full, "full"}, limits);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.failure().name, "full");
+    EXPECT_EQ(failure.error(), ENOSPC);
     EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
   }
   ::close(input);

@@ -20,12 +20,12 @@ class WorkFile : public InTempDir {
   std::string workLine(std::string line, std::int16_t keyColumn) {
     TestRun run;
     run.ctx.state.keyColumn = keyColumn;
-    EXPECT_TRUE(createExactFile(run.ctx.state, run.ctx.state.outputFile, kWorkFileName));
+    EXPECT_TRUE(createExactFile(run.ctx.state.outputFile, kWorkFileName));
     auto bytes = std::span(reinterpret_cast<std::uint8_t*>(line.data()), line.size());
     auto start = findTextStart(bytes);
     EXPECT_TRUE(start.has_value());
     {
-      OutputBlock out(run.ctx.state, run.ctx.state.outputFile);
+      OutputBlock out(run.ctx.state.outputFile);
       appendWorkLine(out, bytes, *start, keyColumn);
       out.writeOut();
       EXPECT_FALSE(out.failed());

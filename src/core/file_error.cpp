@@ -1,0 +1,13 @@
+#include "core/file_error.h"
+
+#include "core/failure_reason.h"
+
+std::string failureLine(const FileError& failure) {
+  std::string line = "Could not ";
+  line.append(actionWord(failure.action))
+      .append(" ")
+      .append(failure.name)
+      .append(": ")
+      .append(failureReason(failure.error));
+  return line;
+}
