@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "core/failure_reason.h"
 #include "driver/import_output.h"
 #include "import/bookmark_store.h"
 #include "import/html_links.h"
@@ -20,6 +20,14 @@ constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 void say(const std::string& line) {
   std::fprintf(stderr, "quorvel: %s\n", line.c_str());
+}
+
+// A failure's line, in lower case after the program's name as the command
+// line's other messages are.
+void say(const FileError& failure) {
+  std::string line = failureLine(failure);
+  line[0] = 'c';
+  say(line);
 }
 }  // namespace
 
@@ -42,9 +50,11 @@ int runImport(const ImportRequest& request) {
   }
   const std::string& inputName = store.source;
   ImportOutput output;
-  if (!request.outputFile.empty() && !output.create(request.outputFile)) {
-    say("could not write " + output.what() + ": " + std::strerror(output.error()));
-    return 1;
+  if (!request.outputFile.empty()) {
+    if (FileStatus created = output.create(request.outputFile); !created) {
+      say(created.failure());
+      return 1;
+    }
   }
   ImportResult result;
   if (store.outcome == StoreImport::Outcome::kImported) {
@@ -53,7 +63,7 @@ int runImport(const ImportRequest& request) {
   } else {
     int fd = ::open(inputName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      say("could not read " + inputName + ": " + std::strerror(errno));
+      say(FileError{FileAction::kRead, inputName, errno});
       return 1;
     }
     DescriptorSource source(fd);
@@ -76,15 +86,16 @@ int runImport(const ImportRequest& request) {
           " deep: not imported");
       return 1;
     case ImportEnd::kReadError:
-      say("could not read " + inputName + ": " + std::strerror(result.error));
+      say(FileError{FileAction::kRead, inputName, result.error});
       return 1;
     case ImportEnd::kWriteError:
     case ImportEnd::kDone:
       break;
   }
   // Nothing imported is a failed import: an earlier OUT stays as it was.
-  if (result.end == ImportEnd::kWriteError || (result.imported > 0 && !output.finish())) {
-    say("could not write " + output.what() + ": " + std::strerror(output.error()));
+  FileStatus written = result.imported > 0 ? output.finish() : output.status();
+  if (!written) {
+    say(written.failure());
     return 1;
   }
   const int status = result.imported == 0 ? 1 : 0;

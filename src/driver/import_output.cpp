@@ -40,7 +40,17 @@ mode_t finalMode(const std::string& name) {
 }
 }  // namespace
 
-bool ImportOutput::create(const std::string& name) {
+FileStatus ImportOutput::create(const std::string& name) {
+  open(name);
+  return status();
+}
+
+FileStatus ImportOutput::status() const {
+  if (error_ == 0) return {};
+  return FileError{FileAction::kWrite, what(), error_};
+}
+
+bool ImportOutput::open(const std::string& name) {
   name_ = name;
   fd_ = -1;
   struct stat info {};
@@ -94,9 +104,9 @@ bool ImportOutput::flush() {
   return error_ == 0;
 }
 
-bool ImportOutput::finish() {
-  if (!flush()) return false;
-  return name_.empty() || placeFile();
+FileStatus ImportOutput::finish() {
+  if (flush() && !name_.empty()) placeFile();
+  return status();
 }
 
 bool ImportOutput::placeFile() {

@@ -6,27 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_error.h"
+
 class ImportOutput {
  public:
   // Standard output.
   ImportOutput() = default;
   // A new file for name, started in name's folder under no name or a hidden
-  // temporary one; false with error set (errno) when it cannot be made.
-  bool create(const std::string& name);
+  // temporary one; the failure (kWrite) when it cannot be made.
+  FileStatus create(const std::string& name);
   ~ImportOutput();
   ImportOutput(const ImportOutput&) = delete;
   ImportOutput& operator=(const ImportOutput&) = delete;
 
-  // Buffered; false once a write failed (error() tells why).
+  // Buffered, so a failure shows later: false once a write failed, and the
+  // failure is kept for status().
   bool write(std::string_view bytes);
-  // Writes out what is buffered and, for a file, gives it its name; false
-  // with error() set when that fails, and then the earlier file is as it was.
-  bool finish();
-  int error() const { return error_; }
+  // Writes out what is buffered and, for a file, gives it its name; on a
+  // failure the earlier file is as it was.
+  FileStatus finish();
+  // The first failure (kWrite, what()), or ok.
+  FileStatus status() const;
   // "the standard output", or the file's name, for messages.
   std::string what() const;
 
  private:
+  bool open(const std::string& name);
   bool flush();
   bool placeFile();
 
