@@ -80,6 +80,9 @@ void EarlierFiles::freeHeld() noexcept {
   if (held_.empty()) return;
   if (closer_.joinable()) closer_.join();
   std::vector<int> held = takeHeld();
+  // Like the remover, the closer starts with every signal blocked: a handler
+  // ending the run must not run on it while this thread ends the run too.
+  HeldSignals blocked;
   try {
     closer_ = std::thread([held] {
       for (int fd : held) ::close(fd);
