@@ -24,14 +24,15 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   screen.newLine();
   // An earlier wrk.wrk is the sorted copy of the work file this run has
   // replaced, which the final phase would refuse as older than the new one.
-  // It gives its name up rather than being replaced, so that nothing waits
-  // for its blocks to be freed: they are freed after the run, like the pages
-  // the run replaces (and a hard-linked copy keeps its bytes).
-  // The new file is made first, so that it takes the earlier one's mode.
+  // It gives its name up rather than being replaced, and its blocks are freed
+  // on a thread of their own while the sort runs, so that nothing waits for
+  // them (a hard-linked copy keeps its bytes). The new file is made first,
+  // so that it takes the earlier one's mode.
   if (FileStatus created = createExactFile(state.outputFile, kSortOutputName); !created) {
     return reportFileFailure(ctx, created.failure());
   }
   giveUpName(state, kSortOutputName);
+  state.earlierFiles.freeHeld();
   screen.printText(batch_sort::kSorting);
   screen.printNumber(static_cast<std::uint16_t>(column));
   screen.newLine();

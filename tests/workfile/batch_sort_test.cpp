@@ -113,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The sorted work file becomes wrk.wrk when the sort succeeds, and nothing
 // when it fails: no cut wrk.wrk, no temporary file. An earlier sorted file
-// gives its name up before the sort (it is held, for the run to free after it
-// ends), a hard-linked copy keeps its bytes, and a symbolic link is replaced,
-// not written through.
+// gives its name up before the sort and is let go at once, its blocks freed
+// on a thread of their own while the sort runs (nothing is left held for the
+// run's end, where freeing would make the run end later); a hard-linked copy
+// keeps its bytes, and a symbolic link is replaced, not written through.
 struct EarlierOutput {
   const char* name;
   std::function<void()> prepare;
-  bool workFile;          // the sort fails without one
-  std::size_t heldFiles;  // for the run to free after it ends
+  bool workFile;  // the sort fails without one
   std::map<std::string, std::string> after;
 };
 
@@ -136,38 +136,36 @@ TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
   ::unlink("quorvel.wrk");
   std::vector<int> held = run.ctx.state.earlierFiles.takeHeld();
   for (int fd : held) ::close(fd);
-  EXPECT_EQ(held.size(), GetParam().heldFiles);
+  EXPECT_TRUE(held.empty()) << held.size() << " files held";
   EXPECT_EQ(folderContents(), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BatchSortOutput,
-    ::testing::Values(
-        EarlierOutput{"None", [] {}, true, 0, {{"wrk.wrk", kSortedLines}}},
-        EarlierOutput{"EarlierSortedFile",
-                      [] { writeFile("wrk.wrk", "earlier"); },
-                      true,
-                      1,
-                      {{"wrk.wrk", kSortedLines}}},
-        EarlierOutput{"HardLinkedCopy",
-                      [] {
-                        writeFile("wrk.wrk", "earlier");
-                        ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
-                      },
-                      true,
-                      1,
-                      {{"kept.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
-        EarlierOutput{"SymbolicLink",
-                      [] {
-                        writeFile("elsewhere.wrk", "earlier");
-                        ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
-                      },
-                      true,
-                      0,
-                      {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
-        EarlierOutput{"FailedSort", [] {}, false, 0, {}},
-        EarlierOutput{
-            "FailedSortAfterAnEarlierOne", [] { writeFile("wrk.wrk", "earlier"); }, false, 1, {}}),
+    ::testing::Values(EarlierOutput{"None", [] {}, true, {{"wrk.wrk", kSortedLines}}},
+                      EarlierOutput{"EarlierSortedFile",
+                                    [] { writeFile("wrk.wrk", "earlier"); },
+                                    true,
+                                    {{"wrk.wrk", kSortedLines}}},
+                      EarlierOutput{"HardLinkedCopy",
+                                    [] {
+                                      writeFile("wrk.wrk", "earlier");
+                                      ASSERT_EQ(::link("wrk.wrk", "kept.wrk"), 0);
+                                    },
+                                    true,
+                                    {{"kept.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+                      EarlierOutput{"SymbolicLink",
+                                    [] {
+                                      writeFile("elsewhere.wrk", "earlier");
+                                      ASSERT_EQ(::symlink("elsewhere.wrk", "wrk.wrk"), 0);
+                                    },
+                                    true,
+                                    {{"elsewhere.wrk", "earlier"}, {"wrk.wrk", kSortedLines}}},
+                      EarlierOutput{"FailedSort", [] {}, false, {}},
+                      EarlierOutput{"FailedSortAfterAnEarlierOne",
+                                    [] { writeFile("wrk.wrk", "earlier"); },
+                                    false,
+                                    {}}),
     [](const auto& info) { return info.param.name; });
 
 // A wrk.wrk that cannot be replaced (a folder has the name) stops the run
