@@ -23,13 +23,10 @@ void SortedLines::startRange(std::uint64_t begin, std::uint64_t end) {
 std::size_t SortedLines::readInto(std::span<std::uint8_t> into) {
   std::uint64_t left = dataEnd_ - std::min(dataEnd_, position_);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), left));
-  failed_ = false;
+  failure_.reset();
   if (want == 0) return 0;
   FileResult<std::size_t> got = readBytesAt(file_, position_, into.first(want));
-  if (!got) {
-    failure_ = got.failure();
-    failed_ = true;
-  }
+  if (!got) failure_ = got.failure();
   position_ += *got;
   return *got;
 }
@@ -43,7 +40,7 @@ void SortedLines::markFrom(std::size_t from) {
 SortedLines::Result SortedLines::readLine() {
   // The rest of a long line that was not read.
   for (bool last = !inLongLine_; !last;) {
-    if (nextPiece(last).empty()) return failed_ ? Result::kReadError : Result::kEnd;
+    if (nextPiece(last).empty()) return failure_ ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
     std::size_t lf = nextMark(ends_.data(), begin_, end_);
@@ -69,7 +66,7 @@ SortedLines::Result SortedLines::readLine() {
     if (got == 0) {
       // Bytes after the last LF form no line.
       begin_ = end_ = 0;
-      return failed_ ? Result::kReadError : Result::kEnd;
+      return failure_ ? Result::kReadError : Result::kEnd;
     }
     std::size_t from = end_;
     end_ += got;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,7 +29,7 @@ class SortedLines {
   void startRange(std::uint64_t begin, std::uint64_t end);
   Result readLine();
   // Why the last kReadError (or empty nextPiece) came.
-  const FileError& failure() const { return failure_; }
+  const FileError& failure() const { return *failure_; }
   // The current line (whole()) or its head; valid until the rest is read.
   std::span<const std::uint8_t> head() const { return head_; }
   bool whole() const { return !inLongLine_; }
@@ -45,9 +46,8 @@ class SortedLines {
   std::size_t readInto(std::span<std::uint8_t> into);
 
   FileSlot& file_;
-  FileError failure_;
-  bool failed_ = false;
-  std::uint64_t position_ = 0;  // of the next byte to read
+  std::optional<FileError> failure_;  // of the last read
+  std::uint64_t position_ = 0;        // of the next byte to read
   std::uint64_t dataEnd_ = 0;
   std::vector<std::uint8_t> block_;
   std::vector<MarkWord> ends_;
