@@ -27,6 +27,27 @@ std::int64_t lastNotSpace(const std::uint8_t* bytes, std::int64_t p) {
   while (p >= 0 && bytes[p] == kSpace) --p;
   return p;
 }
+
+// A long line, its line end in its last piece; out of line, for writeEntry runs for every entry.
+[[gnu::noinline]] void writeLongEntry(SortedLines& lines, int keyColumn, bool dropLineEnd,
+                                      OutputBlock& out) {
+  std::span<const std::uint8_t> head = lines.head();
+  EntryParts parts = entryParts(head, keyColumn, false);
+  out.append(head.first(parts.html));
+  // Without the line end, a CR that ends a piece waits for whether the LF follows.
+  bool heldCarriageReturn = false;
+  std::span<const std::uint8_t> piece = head.subspan(parts.from);
+  for (bool last = false;;) {
+    if (dropLineEnd && last) piece = piece.first(piece.size() - 1);  // the LF
+    if (heldCarriageReturn && !(last && piece.empty())) out.append("\r");
+    heldCarriageReturn = dropLineEnd && !piece.empty() && piece.back() == kCarriageReturn;
+    out.append(piece.first(piece.size() - (heldCarriageReturn ? 1 : 0)));
+    if (last) return;
+    piece = lines.nextPiece(last);
+    if (piece.empty()) break;  // the file ended inside the line
+  }
+  if (heldCarriageReturn) out.append("\r");
+}
 }  // namespace
 
 EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dropLineEnd) {
@@ -47,25 +68,8 @@ EntryParts entryParts(std::span<const std::uint8_t> line, int keyColumn, bool dr
 }
 
 void writeEntry(SortedLines& lines, int keyColumn, bool dropLineEnd, OutputBlock& out) {
-  std::span<const std::uint8_t> head = lines.head();
-  // A long line's head holds no LF: its line end comes with its last piece.
-  EntryParts parts = entryParts(head, keyColumn, dropLineEnd && lines.whole());
-  out.append(head.first(parts.html));
-  if (lines.whole()) {
-    out.append(head.subspan(parts.from, parts.end - parts.from));
-    return;
-  }
-  // Without the line end, a CR that ends a piece waits for whether the LF follows.
-  bool heldCarriageReturn = false;
-  std::span<const std::uint8_t> piece = head.subspan(parts.from);
-  for (bool last = false;;) {
-    if (dropLineEnd && last) piece = piece.first(piece.size() - 1);  // the LF
-    if (heldCarriageReturn && !(last && piece.empty())) out.append("\r");
-    heldCarriageReturn = dropLineEnd && !piece.empty() && piece.back() == kCarriageReturn;
-    out.append(piece.first(piece.size() - (heldCarriageReturn ? 1 : 0)));
-    if (last) return;
-    piece = lines.nextPiece(last);
-    if (piece.empty()) break;  // the file ended inside the line
-  }
-  if (heldCarriageReturn) out.append("\r");
+  if (!lines.whole()) return writeLongEntry(lines, keyColumn, dropLineEnd, out);
+  EntryParts parts = entryParts(lines.head(), keyColumn, dropLineEnd);
+  out.append(lines.head().first(parts.html));
+  out.append(lines.head().subspan(parts.from, parts.end - parts.from));
 }

@@ -31,14 +31,16 @@ struct RangeSurvey {
   std::optional<FileError> readFailure;
 };
 
-// largeFileBytes is counted when asked.
+// The tally for letter pages alone, largeFileBytes when asked.
 RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
   RangeSurvey survey;
   FileSlot sorted = threadSlot(ctx.state.inputFile);
   SortedLines lines(sorted);
   lines.startRange(range.begin, range.end);
   const int keyColumn = ctx.state.keyColumn;
+  const bool letterPages = ctx.settings.letterPages();
   LetterOrder order;
+  char lastStart = '\0';  // the last start's letter; '\0' (a key below A) opens no page
   for (;; ++survey.lines) {
     SortedLines::Result result = lines.readLine();
     if (result == SortedLines::Result::kEnd) break;
@@ -51,10 +53,10 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
       survey.outOfOrder = true;
       break;
     }
-    ++survey.tally[tallyLetter(key)];
-    const char letter = pageLetter(key);
-    if (letter != '\0' && (survey.starts.empty() || letter > survey.starts.back().letter)) {
+    if (letterPages) ++survey.tally[tallyLetter(key)];
+    if (const char letter = pageLetter(key); letter > lastStart) {
       survey.starts.push_back({letter, lines.lineStart(), survey.lines});
+      lastStart = letter;
     }
     if (countBytes) {
       EntryParts parts = entryParts(lines.head(), keyColumn, ctx.settings.dropsLineEnds());

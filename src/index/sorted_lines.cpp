@@ -38,9 +38,8 @@ void SortedLines::markFrom(std::size_t from) {
 }
 
 SortedLines::Result SortedLines::readLine() {
-  // The rest of a long line that was not read.
-  for (bool last = !inLongLine_; !last;) {
-    if (nextPiece(last).empty()) return failure_ ? Result::kReadError : Result::kEnd;
+  while (inLongLine_) {  // the rest of a long line that was not read; nextPiece ends it
+    if (nextPiece(last_).empty()) return failure_ ? Result::kReadError : Result::kEnd;
   }
   for (;;) {
     std::size_t lf = nextMark(ends_.data(), begin_, end_);

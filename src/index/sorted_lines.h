@@ -57,4 +57,5 @@ class SortedLines {
   std::span<const std::uint8_t> head_;
   std::uint64_t lineStart_ = 0;
   bool inLongLine_ = false;
+  bool last_ = false;  // for readLine's skip: a local lent out costs every line a stack guard
 };
