@@ -155,11 +155,11 @@ FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) 
   // A slot with no new file in it (never created, or already put in place).
   if (slot.tempName.empty())
     return closed ? FileError{FileAction::kWrite, slot.name, EBADF} : closed;
-  if (slot.writeError == 0 && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
+  if (!slot.failed() && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
     state.earlierFiles.remove(std::exchange(slot.tempName, {}));
     return {};
   }
-  if (slot.writeError == 0) {
+  if (!slot.failed()) {
     if (earlier == EarlierFile::kHeld) {
       slot.writeError = placeHeld(state, slot);
     } else {
@@ -168,7 +168,7 @@ FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) 
       slot.writeError = renameOver(state, slot);
     }
   }
-  if (slot.writeError != 0) ::unlink(slot.tempName.c_str());
+  if (slot.failed()) ::unlink(slot.tempName.c_str());
   forgetTempFile(slot.tempName.c_str());
   slot.tempName.clear();
   return writeStatus(slot);

@@ -140,11 +140,11 @@ FileStatus writeStatus(const FileSlot& slot) {
 
 FileStatus closeFile(FileSlot& slot) {
   if (!slot.isOpen()) return writeStatus(slot);
-  if (slot.writeError == 0) flushBuffer(slot);
+  if (!slot.failed()) flushBuffer(slot);
   // A new file, complete: it gets its final mode now, just before its name
   // (until then nobody else could open it). Best effort, as a file system
   // without modes refuses; the file then keeps the narrower one.
-  if (!slot.tempName.empty() && slot.writeError == 0) ::fchmod(slot.fd, slot.finalMode);
+  if (!slot.tempName.empty() && !slot.failed()) ::fchmod(slot.fd, slot.finalMode);
   int result = ::close(slot.fd);
   slot.fd = -1;
   // A deferred write-back error shows only here.
