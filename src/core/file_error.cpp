@@ -11,3 +11,9 @@ std::string failureLine(const FileError& failure) {
       .append(failureReason(failure.error));
   return line;
 }
+
+std::string failureText(const FileError& failure) {
+  std::string text = failureLine(failure);
+  text[0] = 'c';
+  return text;
+}

@@ -8,7 +8,7 @@
 #include <utility>
 
 // What was being done, as the failure line says it.
-enum class FileAction { kOpen, kCreate, kRead, kWrite, kStartShell };
+enum class FileAction { kOpen, kCreate, kRead, kWrite, kStartShell, kMakeTempFolder };
 constexpr std::string_view actionWord(FileAction action) {
   switch (action) {
     case FileAction::kOpen:
@@ -21,6 +21,8 @@ constexpr std::string_view actionWord(FileAction action) {
       return "write";
     case FileAction::kStartShell:
       return "start the shell";
+    case FileAction::kMakeTempFolder:
+      return "make a temporary folder in";
   }
   return {};
 }
@@ -33,6 +35,9 @@ struct FileError {
 
 // "Could not <action> <name>: <reason>".
 std::string failureLine(const FileError& failure);
+// The same beginning "could not", as a message after the program's name on
+// standard error reads.
+std::string failureText(const FileError& failure);
 
 // A value, or the failure that kept the call from giving one.
 template <class T>

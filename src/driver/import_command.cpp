@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/failure_reason.h"
+#include "core/file_error.h"
 #include "driver/import_output.h"
 #include "import/bookmark_store.h"
 #include "import/html_links.h"
@@ -22,12 +22,8 @@ void say(const std::string& line) {
   std::fprintf(stderr, "quorvel: %s\n", line.c_str());
 }
 
-// A failure's line, in lower case after the program's name as the command
-// line's other messages are.
 void say(const FileError& failure) {
-  std::string line = failureLine(failure);
-  line[0] = 'c';
-  say(line);
+  say(failureText(failure));
 }
 }  // namespace
 

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/file_error.h"
 #include "import/bookmark_tree.h"
 #include "import/browser_profiles.h"
 #include "import/chromium_bookmarks.h"
@@ -43,7 +43,7 @@ std::optional<std::string> readFile(const std::string& name, std::size_t limit) 
 }
 
 std::string readFailure(const std::string& name) {
-  return "could not read " + name + ": " + std::strerror(errno);
+  return failureText({FileAction::kRead, name, errno});
 }
 
 StoreImport failed(StoreImport store, std::string error) {

@@ -8,8 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "core/file_error.h"
 
 namespace {
 constexpr std::size_t kCopyBlock = std::size_t{64} * 1024;
@@ -19,8 +20,8 @@ constexpr int kCopyAttempts = 5;
 // The log's header: its salts change when it starts over.
 constexpr std::size_t kWalHeader = 32;
 
-std::string failure(const std::string& what, const std::string& name) {
-  return "could not " + what + " " + name + ": " + std::strerror(errno);
+std::string failure(FileAction action, const std::string& name) {
+  return failureText({action, name, errno});
 }
 
 struct FileState {
@@ -64,10 +65,10 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 // Reads from, writes a new file to (mode 0600); an error message, or empty.
 std::string copyFile(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return failure("read", from);
+  if (in < 0) return failure(FileAction::kRead, from);
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) {
-    std::string error = failure("write", to);
+    std::string error = failure(FileAction::kWrite, to);
     ::close(in);
     return error;
   }
@@ -76,15 +77,15 @@ std::string copyFile(const std::string& from, const std::string& to) {
   for (;;) {
     ssize_t n = ::read(in, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = failure("read", from);
+    if (n < 0) error = failure(FileAction::kRead, from);
     if (n <= 0) break;
     if (!writeAll(out, block.data(), static_cast<std::size_t>(n))) {
-      error = failure("write", to);
+      error = failure(FileAction::kWrite, to);
       break;
     }
   }
   ::close(in);
-  if (::close(out) != 0 && error.empty()) error = failure("write", to);
+  if (::close(out) != 0 && error.empty()) error = failure(FileAction::kWrite, to);
   return error;
 }
 }  // namespace
@@ -104,10 +105,11 @@ PlacesCopy::~PlacesCopy() {
 
 std::string PlacesCopy::make(const std::string& path) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvel-places-XXXXXX";
-  // mkdtemp makes the folder 0700: no other user sees the copy.
-  if (::mkdtemp(pattern.data()) == nullptr) return failure("make a temporary folder in", pattern);
+  const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  std::string pattern = base + "/quorvel-places-XXXXXX";
+  // mkdtemp makes the folder 0700: no other user sees the copy. A failure
+  // names the folder it was to be made in (the pattern's X are spent then).
+  if (::mkdtemp(pattern.data()) == nullptr) return failure(FileAction::kMakeTempFolder, base);
   folder_ = pattern;
   database_ = folder_ + "/places.sqlite";
   const std::string wal = path + "-wal";

@@ -115,6 +115,22 @@ TEST_F(InTempDir, TheCopyIsRemovedWhenTheReadFails) {
   enter("..");
 }
 
+// The private copy needs a folder of its own; without one the import says
+// why and which, in the command line's words.
+TEST_F(InTempDir, NoFolderForTheCopyIsSaid) {
+  const std::string missing = (std::filesystem::current_path() / "gone").string();
+  ScopedTmpDir tmp(missing);
+  ASSERT_EQ(::rmdir(missing.c_str()), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("places.sqlite", &db), SQLITE_OK);
+  run(db, "PRAGMA journal_mode = WAL; CREATE TABLE moz_places (id INTEGER PRIMARY KEY);");
+  StoreImport store = importBookmarkStore("places.sqlite", {});
+  sqlite3_close(db);
+  EXPECT_EQ(store.outcome, StoreImport::Outcome::kFailed);
+  EXPECT_EQ(store.error,
+            "could not make a temporary folder in " + missing + ": No such file or directory");
+}
+
 class PlacesEvents final : public BookmarkSink {
  public:
   void openFolder(std::string_view name) override { text += "[" + std::string(name); }
