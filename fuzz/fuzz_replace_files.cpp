@@ -276,11 +276,11 @@ class Sequence {
   void finishPage() {
     FileSlot& slot = state_.outputFile;
     if (!slot.isOpen()) return;
-    (void)closeFile(slot);  // a failure shows in slot.writeError
+    const FileStatus closed = closeFile(slot);
     bool taken = std::any_of(pending_.begin(), pending_.end(),
                              [&](const Pending& p) { return p.file.name == slot.name; });
-    if (slot.writeError != 0 || taken) {
-      if (slot.writeError != 0 && mustBeWhole()) fail();
+    if (!closed || taken) {
+      if (!closed && mustBeWhole()) fail();
       discardFile(slot);
       return;
     }
