@@ -7,7 +7,7 @@ std::string failureLine(const FileError& failure) {
   line.append(actionWord(failure.action))
       .append(" ")
       .append(failure.name)
-      .append(": ")
+      .append(failure.action == FileAction::kPutInPlace ? " in place: " : ": ")
       .append(failureReason(failure.error));
   return line;
 }

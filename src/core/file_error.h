@@ -8,7 +8,15 @@
 #include <utility>
 
 // What was being done, as the failure line says it.
-enum class FileAction { kOpen, kCreate, kRead, kWrite, kStartShell, kMakeTempFolder };
+enum class FileAction {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kPutInPlace,  // a complete file taking its name
+  kStartShell,
+  kMakeTempFolder,
+};
 constexpr std::string_view actionWord(FileAction action) {
   switch (action) {
     case FileAction::kOpen:
@@ -19,6 +27,8 @@ constexpr std::string_view actionWord(FileAction action) {
       return "read";
     case FileAction::kWrite:
       return "write";
+    case FileAction::kPutInPlace:
+      return "put";
     case FileAction::kStartShell:
       return "start the shell";
     case FileAction::kMakeTempFolder:
@@ -33,7 +43,7 @@ struct FileError {
   int error = 0;     // errno, or a reason of core/failure_reason.h
 };
 
-// "Could not <action> <name>: <reason>".
+// "Could not <action> <name>: <reason>"; "Could not put <name> in place: <reason>".
 std::string failureLine(const FileError& failure);
 // The same beginning "could not", as a message after the program's name on
 // standard error reads.
@@ -53,6 +63,7 @@ class [[nodiscard]] FileResult {
   // The value; a default one after a failure.
   const T& value() const { return value_; }
   const T& operator*() const { return value_; }
+  const T* operator->() const { return &value_; }
   const FileError& failure() const { return *failure_; }
   // errno of the failure, 0 on success.
   int error() const { return failure_ ? failure_->error : 0; }

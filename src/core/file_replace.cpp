@@ -9,58 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_modes.h"
 #include "core/file_names.h"
 #include "core/held_signals.h"
 #include "core/letters.h"
 #include "core/name_taking.h"
 #include "core/slot_io.h"
-#include "core/temp_files.h"
+#include "core/temp_file.h"
 
 namespace {
-// A leftover of an earlier run with the same process id can hold a name; the
-// next attempt takes the next number.
-constexpr unsigned kTempNameAttempts = 100;
-
-// ".A.htm.1234-0.tmp": hidden, beside the file it becomes, and never a name
-// the program reads.
-std::string tempNameFor(std::string_view name, unsigned attempt) {
-  std::string temp = ".";
-  temp.append(name)
-      .append(".")
-      .append(std::to_string(::getpid()))
-      .append("-")
-      .append(std::to_string(attempt))
-      .append(".tmp");
-  return temp;
-}
-
-// Makes a new temporary file for name with make(temp), which returns 0 or
-// errno. The name is recorded before the file exists, so that an ending at
-// any moment finds it.
-template <class Make>
-int makeTemp(std::string_view name, std::string& temp, Make make) {
-  for (unsigned attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    std::string candidate = tempNameFor(name, attempt);
-    if (!recordTempFile(candidate.c_str()))
-      return candidate.size() >= kTempNameSize ? ENAMETOOLONG : EMFILE;
-    int error = make(candidate);
-    if (error == 0) {
-      temp = std::move(candidate);
-      return 0;
-    }
-    forgetTempFile(candidate.c_str());
-    if (error != EEXIST) return error;
-  }
-  return EEXIST;
-}
-
-void removeTemp(const std::string& temp) {
-  if (temp.empty()) return;
-  ::unlink(temp.c_str());
-  forgetTempFile(temp.c_str());
-}
-
 FileStatus createInto(FileSlot& slot, std::string name) {
   slot.reset(std::move(name));
   if (FileStatus checked = checkNewName(slot.name); !checked) return checked;
@@ -68,18 +24,11 @@ FileStatus createInto(FileSlot& slot, std::string name) {
   bool replacesRegularFile =
       ::lstat(slot.name.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
   const NewFileMode mode = newFileModeFor(slot.name);
-  int fd = -1;
-  int error = makeTemp(slot.name, slot.tempName, [&fd](const std::string& temp) {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTempFileMode);
-    return fd < 0 ? errno : 0;
-  });
-  if (error != 0) return FileError{FileAction::kCreate, slot.name, error};
-  struct stat made {};
-  if (mode.keepGroup && ::fstat(fd, &made) == 0 && made.st_gid != mode.group) {
-    // Best effort: a user may give a file only to a group of their own.
-    [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), mode.group);
-  }
-  slot.fd = fd;
+  FileResult<TempFile> made = createTempFile(slot.name, TempAccess::kWrite, TempForm::kNamed);
+  if (!made) return made.failure();
+  giveGroup(made->fd, mode);
+  slot.fd = made->fd;
+  slot.tempName = made->tempName;
   slot.finalMode = mode.mode;
   slot.writeOutAsWritten = replacesRegularFile;
   return {};
@@ -101,8 +50,8 @@ bool namesFoldCase(const std::string& temp) {
 
 // A second name for a finished file under a temporary name of its own: a
 // hard link, or a symbolic link to the file's name where hard links are refused.
-int makeSecondName(const FinishedFile& file, std::string& temp) {
-  return makeTemp(file.secondName, temp, [&file](const std::string& candidate) {
+FileResult<std::string> makeSecondName(const FinishedFile& file) {
+  return makeTempName(file.secondName, [&file](const std::string& candidate) {
     if (::link(file.tempName.c_str(), candidate.c_str()) == 0) return 0;
     if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
     return ::symlink(file.name.c_str(), candidate.c_str()) == 0 ? 0 : errno;
@@ -123,13 +72,12 @@ bool swapWithEarlier(const RunState& state, const FileSlot& slot) {
 }
 
 // Gives the closed file of the slot its name, the earlier file at the name
-// held; 0 or the failure.
+// held; 0 or errno.
 int placeHeld(RunState& state, const FileSlot& slot) {
   const HeldSignals held;
   state.earlierFiles.hold(slot.name);
   NameStep step{slot.tempName, slot.name};
-  std::size_t failedAt = 0;
-  if (int error = takeNames(state, std::span(&step, 1), failedAt)) return error;
+  if (FileStatus taken = takeNames(state, std::span(&step, 1)); !taken) return taken.error();
   if (step.exchanged) ::unlink(step.temp.c_str());
   return 0;
 }
@@ -138,7 +86,7 @@ int renameOver(const RunState& state, const FileSlot& slot) {
   if (state.beforeRename != nullptr) {
     if (int error = state.beforeRename(slot.name)) return error;
   }
-  return ::rename(slot.tempName.c_str(), slot.name.c_str()) == 0 ? 0 : errno;
+  return renameIntoPlace(slot.tempName, slot.name);
 }
 }  // namespace
 
@@ -160,16 +108,21 @@ FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) 
     return {};
   }
   if (!slot.failed()) {
+    int error = 0;
     if (earlier == EarlierFile::kHeld) {
-      slot.writeError = placeHeld(state, slot);
+      error = placeHeld(state, slot);
     } else {
       // Where names cannot be exchanged, the earlier file is held as kHeld does.
       if (earlier == EarlierFile::kFreedLater) state.earlierFiles.hold(slot.name);
-      slot.writeError = renameOver(state, slot);
+      error = renameOver(state, slot);
     }
+    if (error != 0) slot.fail(FileAction::kPutInPlace, error);
   }
-  if (slot.failed()) ::unlink(slot.tempName.c_str());
-  forgetTempFile(slot.tempName.c_str());
+  if (slot.failed()) {
+    removeTempFile(slot.tempName);
+  } else {
+    keepTempFile(slot.tempName);
+  }
   slot.tempName.clear();
   return writeStatus(slot);
 }
@@ -180,7 +133,7 @@ void discardFile(FileSlot& slot) {
     slot.fd = -1;
   }
   slot.writeBuffer.clear();
-  removeTemp(slot.tempName);
+  removeTempFile(slot.tempName);
   slot.tempName.clear();
 }
 
@@ -189,26 +142,27 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName) {
 }
 
 void discardFiles(std::span<const FinishedFile> files) {
-  for (const FinishedFile& file : files) removeTemp(file.tempName);
+  for (const FinishedFile& file : files) removeTempFile(file.tempName);
 }
 
 FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files) {
   std::vector<std::string> secondTemps(files.size());
-  auto fail = [&](const std::string& name, int error) {
-    for (const std::string& temp : secondTemps) removeTemp(temp);
+  auto fail = [&](FileError failure) {
+    for (const std::string& temp : secondTemps) removeTempFile(temp);
     discardFiles(files);
-    return FileStatus(FileError{FileAction::kCreate, name, error});
+    return FileStatus(std::move(failure));
   };
   for (const FinishedFile& file : files) {
     for (const std::string* name : {&file.name, &file.secondName}) {
       if (name->empty()) continue;
-      if (FileStatus checked = checkNewName(*name); !checked) return fail(*name, checked.error());
+      if (FileStatus checked = checkNewName(*name); !checked) return fail(checked.failure());
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].secondName.empty() || namesFoldCase(files[i].tempName)) continue;
-    if (int error = makeSecondName(files[i], secondTemps[i]))
-      return fail(files[i].secondName, error);
+    FileResult<std::string> second = makeSecondName(files[i]);
+    if (!second) return fail(second.failure());
+    secondTemps[i] = *second;
   }
   std::vector<NameStep> steps;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -221,16 +175,15 @@ FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files) {
   // Until every name is given, or every one taken back, an ending waits: the
   // exit hook would remove the earlier files waiting under temporary names.
   const HeldSignals held;
-  std::size_t failedAt = 0;
-  if (int error = takeNames(state, steps, failedAt)) {
+  if (FileStatus taken = takeNames(state, steps); !taken) {
     // Every new file is back under its temporary name, or (no exchange)
     // already has its name.
-    return fail(steps[failedAt].name, error);
+    return fail(taken.failure());
   }
   for (const NameStep& step : steps) {
     // The earlier file that had the name: held, so removing it frees nothing yet.
     if (step.exchanged) ::unlink(step.temp.c_str());
-    forgetTempFile(step.temp.c_str());
+    keepTempFile(step.temp);
   }
   return {};
 }

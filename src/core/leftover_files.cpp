@@ -10,27 +10,18 @@
 #include <string>
 
 #include "core/letters.h"
+#include "core/output_names.h"
+#include "core/temp_file.h"
 
 namespace {
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::string_view kPageSuffix = ".htm";
-// The outputs, and the sorted runs a batch run's sort keeps beside wrk.wrk.
-constexpr std::string_view kOutputs[] = {"quorvel.wrk", "quorvel.htm", "quorvel.cfg", "wrk.wrk",
-                                         "wrk.wrk.runs"};
-
 bool isOutputName(std::string_view name) {
-  if (std::any_of(std::begin(kOutputs), std::end(kOutputs),
+  if (std::any_of(kOutputNames.begin(), kOutputNames.end(),
                   [&](std::string_view output) { return equalIgnoringAsciiCase(name, output); })) {
     return true;
   }
   const char letter = upperAscii(name.empty() ? '\0' : name.front());
   return name.size() == 1 + kPageSuffix.size() && letter >= 'A' && letter <= 'Z' &&
          equalIgnoringAsciiCase(name.substr(1), kPageSuffix);
-}
-
-bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // kill with no signal: ESRCH says no process has that id. A process of
@@ -41,19 +32,8 @@ bool processIsGone(long pid) {
 }  // namespace
 
 bool isOwnTempName(std::string_view name, long& pid) {
-  if (!name.starts_with('.') || !name.ends_with(kTempSuffix)) return false;
-  name = name.substr(1, name.size() - 1 - kTempSuffix.size());
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view stamp = name.substr(dot + 1);  // <pid>-<n>
-  std::size_t dash = stamp.find('-');
-  if (dash == std::string_view::npos || !allDigits(stamp.substr(0, dash)) ||
-      !allDigits(stamp.substr(dash + 1)) || dash > 9) {
-    return false;
-  }
-  if (!isOutputName(name.substr(0, dot))) return false;
-  pid = std::stol(std::string(stamp.substr(0, dash)));
-  return pid > 0;
+  std::string_view output;
+  return parseTempName(name, pid, output) && isOutputName(output);
 }
 
 std::size_t removeLeftoverTempFiles() {

@@ -6,9 +6,8 @@
 #include <string_view>
 
 // Whether name is a temporary file of the program's own pattern,
-// ".<output>.<pid>-<n>.tmp" (the output being one the program writes:
-// quorvel.wrk, quorvel.htm, quorvel.cfg, wrk.wrk, a letter page, in any
-// letter case), and if so which process made it.
+// ".<output>.<pid>-<n>.tmp" (the output being one of core/output_names.h or
+// a letter page, in any letter case), and if so which process made it.
 bool isOwnTempName(std::string_view name, long& pid);
 
 // Removes from the current folder every regular file of the user who runs

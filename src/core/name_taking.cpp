@@ -37,7 +37,7 @@ void undoSteps(std::span<const NameStep> made) {
 }
 }  // namespace
 
-int takeNames(const RunState& state, std::span<NameStep> steps, std::size_t& failedAt) {
+FileStatus takeNames(const RunState& state, std::span<NameStep> steps) {
   bool exchanging = true;
   bool exchangedAny = false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -58,11 +58,10 @@ int takeNames(const RunState& state, std::span<NameStep> steps, std::size_t& fai
     }
     if (error != 0) {
       if (exchanging) undoSteps(steps.first(i));
-      failedAt = i;
-      return error;
+      return FileError{FileAction::kPutInPlace, step.name, error};
     }
     step.exchanged = exchange && exchanging;
     exchangedAny = exchangedAny || step.exchanged;
   }
-  return 0;
+  return {};
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/file_error.h"
 #include "core/run_state.h"
 
 // A complete file under a recorded temporary name, to take name.
@@ -24,6 +25,7 @@ struct NameStep {
 // again and every new file its temporary name. Where the file system cannot
 // exchange names (EINVAL, ENOSYS at the first exchange), the files are renamed
 // over the earlier ones in the same order instead, and a failure leaves those
-// already renamed. Returns 0, or the failure with failedAt its step. Call it
-// with signals held (HeldSignals), so that no ending comes halfway.
-int takeNames(const RunState& state, std::span<NameStep> steps, std::size_t& failedAt);
+// already renamed. Returns the failure (kPutInPlace, the name of the step
+// that failed), if any. Call it with signals held (HeldSignals), so that no
+// ending comes halfway.
+FileStatus takeNames(const RunState& state, std::span<NameStep> steps);

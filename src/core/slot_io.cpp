@@ -42,7 +42,7 @@ FileResult<std::size_t> readOnce(FileSlot& slot, std::optional<std::uint64_t> of
 }
 
 // Writes all of bytes, at offset or (nullopt) at the file position, which
-// slot.written follows; false with the failure in slot.writeError.
+// slot.written follows; false with the failure kept in the slot.
 bool writeAll(FileSlot& slot, std::optional<std::uint64_t> offset,
               std::span<const std::uint8_t> bytes) {
   const std::uint64_t start = offset.value_or(slot.written);
@@ -53,7 +53,7 @@ bool writeAll(FileSlot& slot, std::optional<std::uint64_t> offset,
                        : ::write(slot.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      slot.writeError = errno;
+      slot.fail(FileAction::kWrite, errno);
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -135,7 +135,7 @@ void startWriteOut(FileSlot& slot) {
 
 FileStatus writeStatus(const FileSlot& slot) {
   if (!slot.failed()) return {};
-  return FileError{FileAction::kWrite, slot.name, slot.writeError};
+  return *slot.failure();
 }
 
 FileStatus closeFile(FileSlot& slot) {
@@ -148,6 +148,6 @@ FileStatus closeFile(FileSlot& slot) {
   int result = ::close(slot.fd);
   slot.fd = -1;
   // A deferred write-back error shows only here.
-  if (result != 0 && slot.writeError == 0) slot.writeError = errno;
+  if (result != 0) slot.fail(FileAction::kWrite, errno);
   return writeStatus(slot);
 }

@@ -4,14 +4,16 @@
 // process ends, every temporary file that exists is one it can find.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 // Every letter page and its second name at once, with room to spare.
 inline constexpr std::size_t kTempFilePlaces = 64;
-// A name with its terminating NUL; the program's temporary names are short.
-inline constexpr std::size_t kTempNameSize = 64;
+// A path with its terminating NUL: an import's output may be in another folder.
+inline constexpr std::size_t kTempNameSize = PATH_MAX;
 
-// Records a name in the current folder as a temporary file of this run. False
+// Records a name (in the current folder, or a path from it) as a temporary
+// file of this run. False
 // when every place is taken or the name is too long.
 bool recordTempFile(const char* name) noexcept;
 

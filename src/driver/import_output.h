@@ -3,10 +3,12 @@
 // that name as it was.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/file_error.h"
+#include "core/temp_file.h"
 
 class ImportOutput {
  public:
@@ -34,10 +36,13 @@ class ImportOutput {
   bool open(const std::string& name);
   bool flush();
   bool placeFile();
+  // Keeps the first failure; false.
+  bool fail(FileAction action, int error);
 
   int fd_ = 1;
-  std::string name_;      // empty for standard output
-  std::string tempName_;  // a named temporary file, where unnamed ones are refused
+  std::string name_;  // empty for standard output
+  TempFile file_;     // the file that takes name_, unnamed where the file system allows
+  NewFileMode mode_;  // what it gets once complete
   std::string buffer_;
-  int error_ = 0;
+  std::optional<FileError> failure_;  // the first
 };

@@ -11,14 +11,11 @@
 
 #include "core/letters.h"
 #include "core/line_ranges.h"
+#include "core/output_names.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 
-inline constexpr const char* kLargeFileName = "quorvel.htm";
-
 namespace page_writer {
-// The first letter page; the others take their letter's name in its place.
-inline constexpr const char* kFirstPageName = "A.htm";
 inline constexpr std::string_view kLargeFileHeading = "QUORVEL.HTM";
 // After two empty lines.
 inline constexpr std::string_view kLetterPagesDone = "All index HTML files created. Thank you.";

@@ -10,11 +10,11 @@
 
 #include "core/file_stamp.h"
 #include "core/letters.h"
+#include "core/output_names.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 #include "index/sorted_lines.h"
 
-inline constexpr const char* kSortedFileName = "wrk.wrk";
 inline constexpr std::string_view kSortedFileMissing = "WRK.WRK file Not present. Please check !";
 
 // Finds wrk.wrk, takes its size and opens it, or prints the message and ends;

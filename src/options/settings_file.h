@@ -12,10 +12,9 @@
 #include <span>
 
 #include "core/run_context.h"
+#include "core/output_names.h"
 #include "core/run_outcome.h"
 #include "core/settings.h"
-
-inline constexpr const char* kSettingsFileName = "quorvel.cfg";
 
 // Settings from the bytes of a settings file, by the policy above.
 Settings decodeSettings(std::span<const std::uint8_t> bytes);

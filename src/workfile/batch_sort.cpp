@@ -28,10 +28,10 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   // on a thread of their own while the sort runs, so that nothing waits for
   // them (a hard-linked copy keeps its bytes). The new file is made first,
   // so that it takes the earlier one's mode.
-  if (FileStatus created = createExactFile(state.outputFile, kSortOutputName); !created) {
+  if (FileStatus created = createExactFile(state.outputFile, kSortedFileName); !created) {
     return reportFileFailure(ctx, created.failure());
   }
-  giveUpName(state, kSortOutputName);
+  giveUpName(state, kSortedFileName);
   state.earlierFiles.freeHeld();
   screen.printText(batch_sort::kSorting);
   screen.printNumber(static_cast<std::uint16_t>(column));
@@ -50,7 +50,7 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
     const SortLimits limits{sortMemory, threadsFor(state.parallelism, size)};
     sorted =
         sortLines({state.inputFile.fd, kWorkFileName}, size, static_cast<std::size_t>(column - 1),
-                  {state.outputFile.fd, kSortOutputName}, limits);
+                  {state.outputFile.fd, kSortedFileName}, limits);
   }
   closeRead(state.inputFile);
   if (!sorted) {

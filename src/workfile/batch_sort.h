@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/output_names.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 #include "workfile/sort_runs.h"
-
-// The sorted file the final phase reads.
-inline constexpr const char* kSortOutputName = "wrk.wrk";
 
 namespace batch_sort {
 // Followed by the column the keys start at.

@@ -115,7 +115,7 @@ PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
         return reportFileFailure(ctx, scan.failure);
       case ScanStop::kWriteError:
         // The work file failed, and is not to be put in place.
-        state.outputFile.writeError = scan.failure.error;
+        state.outputFile.fail(scan.failure.action, scan.failure.error);
         return reportFileFailure(ctx, scan.failure);
     }
     if (!counted.empty() && scan.found != counted[i]) {

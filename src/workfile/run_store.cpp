@@ -6,17 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/temp_files.h"
-
-namespace {
-// A leftover of an earlier run with the same process id can hold a name.
-constexpr unsigned kNameAttempts = 100;
-
-std::string runsName(unsigned attempt) {
-  return std::string(".") + kRunsFileStem + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
-}
-}  // namespace
+#include "core/output_names.h"
+#include "core/temp_file.h"
 
 int writeAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -54,27 +45,15 @@ void RunStore::holdInMemory(std::size_t size) {
 
 int RunStore::createFile() {
   remove();
-  for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = runsName(attempt);
-    // Recorded before it exists, so that an ending at any moment finds it.
-    if (!recordTempFile(candidate.c_str())) {
-      name_ = std::move(candidate);
-      return EMFILE;
-    }
-    int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      fd_ = fd;
-      name_ = std::move(candidate);
-      return 0;
-    }
-    int error = errno;
-    forgetTempFile(candidate.c_str());
-    if (error != EEXIST) {
-      name_ = std::move(candidate);
-      return error;
-    }
+  FileResult<TempFile> made =
+      createTempFile(kRunsFileName, TempAccess::kReadWrite, TempForm::kNamed);
+  if (!made) {
+    name_ = tempNameFor(kRunsFileName, 0);
+    return made.error();
   }
-  return EEXIST;
+  fd_ = made->fd;
+  name_ = made->tempName;
+  return 0;
 }
 
 void RunStore::remove() {
@@ -82,8 +61,7 @@ void RunStore::remove() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
-  ::unlink(name_.c_str());
-  forgetTempFile(name_.c_str());
+  removeTempFile(name_);
 }
 
 int RunStore::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// "wrk.wrk.runs": the temporary file is ".wrk.wrk.runs.<pid>-<n>.tmp".
-inline constexpr const char* kRunsFileStem = "wrk.wrk.runs";
-
 class RunStore {
  public:
   RunStore() = default;

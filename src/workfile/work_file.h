@@ -10,10 +10,10 @@
 
 #include "core/letters.h"
 #include "core/output_block.h"
+#include "core/output_names.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
 
-inline constexpr const char* kWorkFileName = "quorvel.wrk";
 inline constexpr std::string_view kWorkFileCreated = "Created QUORVEL.WRK.";
 
 // Ends pass 1: fixes keyColumn from the sort column and creates the work file.

@@ -140,7 +140,7 @@ TEST_F(FileSlots, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ASSERT_TRUE(created);
   ASSERT_FALSE(placed);
-  EXPECT_EQ(slot.writeError, EFBIG);
+  EXPECT_EQ(slot.failure()->error, EFBIG);
   EXPECT_EQ(placed.error(), EFBIG);
   EXPECT_EQ(placed.failure().action, FileAction::kWrite);
   EXPECT_EQ(placed.failure().name, "A.htm");
@@ -286,7 +286,7 @@ TEST_F(FileSlots, NoEarlierFileOrAFailedWriteHoldsNothing) {
   EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
   FileSlot failed;
   ASSERT_TRUE(createExactFile(failed, "quorvel.htm"));
-  failed.writeError = ENOSPC;
+  failed.fail(FileAction::kWrite, ENOSPC);
   EXPECT_FALSE(closeIntoPlace(state, failed, EarlierFile::kHeld));
   EXPECT_TRUE(state.earlierFiles.takeHeld().empty());
   EXPECT_EQ(folderContents(), (Contents{{"quorvel.htm", ""}}));
@@ -350,7 +350,7 @@ TEST_F(FileSlots, WritesArriveInOrderAcrossBufferBoundaries) {
     expected += piece;
   }
   EXPECT_TRUE(closeIntoPlace(state, slot));
-  EXPECT_EQ(slot.writeError, 0);
+  EXPECT_FALSE(slot.failed());
   EXPECT_EQ(readFile("out"), expected);
 }
 

@@ -167,4 +167,45 @@ TEST_F(AllOrNone, FailureInAFreshFolderLeavesItEmpty) {
   EXPECT_EQ(placed.failure().name, "C.htm");
   EXPECT_EQ(folderContents(), Contents{});
 }
+
+// A rename that fails is said as what it is, whichever way the file takes its
+// name: not as a failed write or create, which would send the user looking
+// for a full disk or a folder in the way.
+struct RenameCase {
+  const char* label;
+  EarlierFile earlier;  // how a file alone is put in place
+  bool pages;           // or the pages, with putInPlace
+  const char* line;
+};
+
+class SaidAsPutInPlace : public AllOrNone, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(SaidAsPutInPlace, FailedRenameNamesTheFileThatCouldNotTakeItsName) {
+  const RenameCase& c = GetParam();
+  gPlan.at = 0;
+  gPlan.error = EACCES;
+  FileStatus placed;
+  if (c.pages) {
+    placed = putInPlace(state, writePages());
+  } else {
+    FileSlot slot;
+    ASSERT_TRUE(createExactFile(slot, "quorvel.htm"));
+    writeBytes(slot, "new index");
+    placed = closeIntoPlace(state, slot, c.earlier);
+  }
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.failure().action, FileAction::kPutInPlace);
+  EXPECT_EQ(failureLine(placed.failure()), c.line);
+  EXPECT_EQ(folderContents(), earlier_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaidAsPutInPlace,
+    ::testing::Values(RenameCase{"pages", EarlierFile::kFreedNow, true,
+                                 "Could not put A.htm in place: Permission denied"},
+                      RenameCase{"renamedOver", EarlierFile::kFreedNow, false,
+                                 "Could not put quorvel.htm in place: Permission denied"},
+                      RenameCase{"exchanged", EarlierFile::kHeld, false,
+                                 "Could not put quorvel.htm in place: Permission denied"}),
+    [](const ::testing::TestParamInfo<RenameCase>& info) { return info.param.label; });
 }  // namespace

@@ -20,9 +20,6 @@
 #include "support/scratch_dir.h"
 
 namespace {
-static_assert(std::string_view(kSortOutputName) == std::string_view(kSortedFileName),
-              "the batch sort writes the file the final phase reads");
-
 // A work file with the sort column at 4: ties, a short line, both line ends.
 const std::string kWorkLines = "zz b\r\naa a\nmm b\r\nx\naa b\n";
 const std::string kSortedLines = "x\naa a\naa b\nzz b\r\nmm b\r\n";

@@ -1,0 +1,22 @@
+// Every name the program writes in the run's folder, declared once: the phases
+// that write them and the sweep of a killed run's leftovers read this list.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+inline constexpr const char* kWorkFileName = "quorvel.wrk";
+inline constexpr const char* kSortedFileName = "wrk.wrk";
+inline constexpr const char* kLargeFileName = "quorvel.htm";
+inline constexpr const char* kSettingsFileName = "quorvel.cfg";
+// The sorted runs a batch run's sort keeps beside wrk.wrk while it merges
+// (only ever under its temporary name).
+inline constexpr const char* kRunsFileName = "wrk.wrk.runs";
+
+// Every name above.
+inline constexpr std::array<std::string_view, 5> kOutputNames = {
+    kWorkFileName, kSortedFileName, kLargeFileName, kSettingsFileName, kRunsFileName};
+
+// The letter pages: "A.htm" ... "Z.htm", each also under its lower-case name.
+inline constexpr std::string_view kPageSuffix = ".htm";
+inline constexpr const char* kFirstPageName = "A.htm";
