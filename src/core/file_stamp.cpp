@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -16,6 +17,12 @@ std::optional<FileStamp> stampOf(const FileSlot& slot) {
   struct stat info {};
   if (!slot.isOpen() || ::fstat(slot.fd, &info) != 0) return std::nullopt;
   return stampFrom(info);
+}
+
+FileResult<FileTime> lastChanged(const FileSlot& slot) {
+  struct stat info {};
+  if (::fstat(slot.fd, &info) != 0) return FileError{FileAction::kRead, slot.name, errno};
+  return stampFrom(info).modified;
 }
 
 std::optional<FileStamp> stampOfName(std::string_view name) {

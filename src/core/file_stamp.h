@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/file_error.h"
 #include "core/file_slot.h"
 
 struct FileTime {
@@ -27,6 +28,10 @@ struct FileStamp {
 
 // The stamp of the file open in slot; nullopt when the slot holds no file.
 std::optional<FileStamp> stampOf(const FileSlot& slot);
+
+// When the file open in slot was last changed, or the failure (kRead) that
+// keeps it from being known.
+FileResult<FileTime> lastChanged(const FileSlot& slot);
 
 // The stamp of the file under exactly that name.
 std::optional<FileStamp> stampOfName(std::string_view name);

@@ -20,9 +20,6 @@ struct RunState {
   // Earlier outputs replaced and being freed off the run's path: the run
   // waits for the ones being removed, and hands the held ones to endRun.
   EarlierFiles earlierFiles;
-  // The final phase's read position in the sorted file and that file's size.
-  std::uint64_t bytesRead = 0;
-  std::uint64_t fileSize = 0;
   // The run's central pair: one place in the work lines, counted two ways.
   // sortColumn is a column counted from 1, as sort and the screen count it
   // (sort -k1.N, SORT /+N): the largest text start of pass 1 plus one, 0
@@ -36,8 +33,8 @@ struct RunState {
   // Entries pass 2 wrote into quorvel.wrk.
   std::uint64_t workLinesWritten = 0;
   // When the complete quorvel.wrk was last changed (its modification time
-  // after the close); nullopt when this run wrote none. A wrk.wrk older than
-  // that cannot be its sorted copy.
+  // once all of it was written); nullopt when this run wrote none. A wrk.wrk
+  // older than that cannot be its sorted copy.
   std::optional<FileTime> workFileCompleted;
   // Why the shell could not be started, said as the run ends (the final
   // phase clears the screen first); nullopt when it started.

@@ -138,6 +138,11 @@ FileStatus writeStatus(const FileSlot& slot) {
   return *slot.failure();
 }
 
+FileStatus flushWrites(FileSlot& slot) {
+  if (slot.isOpen() && !slot.failed()) flushBuffer(slot);
+  return writeStatus(slot);
+}
+
 FileStatus closeFile(FileSlot& slot) {
   if (!slot.isOpen()) return writeStatus(slot);
   if (!slot.failed()) flushBuffer(slot);

@@ -42,6 +42,9 @@ void writeBytesAt(FileSlot& slot, std::uint64_t offset, std::span<const std::uin
 // in place; started here, it runs beside the writing of the other files.
 void startWriteOut(FileSlot& slot);
 
+// Writes out what is buffered; the slot's failure, if any.
+FileStatus flushWrites(FileSlot& slot);
+
 // Writes out what is buffered and closes the file; a file being written gets
 // its final mode (slot.finalMode) before the close. It stays under its
 // temporary name: closeIntoPlace or putInPlace give it its name. The first

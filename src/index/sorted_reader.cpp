@@ -45,7 +45,6 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
     printStopMessage(ctx.screen, StopPlacement::kInPlace, {kSortedFileMissing});
     return RunOutcome::kSortedFileMissing;
   }
-  state.fileSize = *size;
   if (FileStatus opened = openFile(state.inputFile, kSortedFileName); !opened) {
     // The sorted file's own name, whatever case-variant the search found.
     return reportFileFailure(ctx, {FileAction::kOpen, kSortedFileName, opened.error()});
@@ -58,12 +57,12 @@ PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines) {
 }
 
 std::optional<SortedFault> faultBeforeReading(const RunState& state,
-                                              std::optional<FileTime> sortedChanged,
+                                              std::optional<FileStamp> sorted,
                                               std::uint64_t dataEnd) {
-  if (state.workFileCompleted && sortedChanged && *sortedChanged < *state.workFileCompleted) {
+  if (state.workFileCompleted && sorted && sorted->modified < *state.workFileCompleted) {
     return SortedFault::kStale;
   }
-  if (dataEnd < state.fileSize) return SortedFault::kUnfinished;
+  if (sorted && dataEnd < sorted->size) return SortedFault::kUnfinished;
   if (dataEnd == 0 && state.workLinesWritten > 0) return SortedFault::kNoLines;
   return std::nullopt;
 }
@@ -83,9 +82,7 @@ RunOutcome reportSortedFault(RunContext& ctx, SortedFault fault, std::uint64_t l
 }
 
 PhaseResult checkSortedFile(RunContext& ctx, const SortedLines& lines) {
-  std::optional<FileStamp> stamp = stampOf(ctx.state.inputFile);
-  std::optional<FileTime> changed = stamp ? std::optional(stamp->modified) : std::nullopt;
-  if (auto fault = faultBeforeReading(ctx.state, changed, lines.dataEnd())) {
+  if (auto fault = faultBeforeReading(ctx.state, stampOf(ctx.state.inputFile), lines.dataEnd())) {
     return reportSortedFault(ctx, *fault);
   }
   return std::nullopt;

@@ -43,11 +43,12 @@ enum class SortedFault {
   kOutOfOrder,  // a key letter below one seen before
 };
 
-// The faults seen without reading a line: from when the sorted file was last
-// changed (nullopt: unknown) and where its last complete line ends. Equal
-// times pass: a file system's clock may give both files one tick.
+// The faults seen without reading a line: from the open sorted file's stamp
+// (when it was last changed and its size; nullopt: unknown) and where its
+// last complete line ends. Equal times pass: a file system's clock may give
+// both files one tick.
 std::optional<SortedFault> faultBeforeReading(const RunState& state,
-                                              std::optional<FileTime> sortedChanged,
+                                              std::optional<FileStamp> sorted,
                                               std::uint64_t dataEnd);
 
 // The order that gives one page per letter: the letter of every key character

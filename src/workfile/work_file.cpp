@@ -25,14 +25,23 @@ PhaseResult startSecondPass(RunContext& ctx) {
 PhaseResult finishWorkFile(RunContext& ctx) {
   RunState& state = ctx.state;
   ctx.screen.setCursor(kMessageRow, 0);
+  // When the file was complete, taken from it while it is still open: a sorted
+  // copy older than that cannot be its own. (A failed write shows below.)
+  FileTime completed;
+  if (flushWrites(state.outputFile)) {
+    FileResult<FileTime> changed = lastChanged(state.outputFile);
+    if (!changed) {
+      discardFile(state.outputFile);
+      return reportFileFailure(ctx, changed.failure());
+    }
+    completed = *changed;
+  }
   // The earlier work file, as large as this one, is freed while the user sorts.
   if (FileStatus placed = closeIntoPlace(state, state.outputFile, EarlierFile::kFreedLater);
       !placed) {
     return reportFileFailure(ctx, placed.failure());
   }
-  if (auto written = stampOfName(state.outputFile.name)) {
-    state.workFileCompleted = written->modified;
-  }
+  state.workFileCompleted = completed;
   ctx.screen.printLine(kWorkFileCreated);
   return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #include "workfile/work_file.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <string>
 
 #include "core/file_slots.h"
@@ -74,5 +76,30 @@ TEST_F(WorkFile, WriteFailureIsReportedInsteadOfCreated) {
     EXPECT_NE(screenRow(run.screen.grid(), row), std::string(kWorkFileCreated));
   }
   EXPECT_EQ(run.console.beeps, 1);
+}
+
+// The time the work file was complete is what tells a sorted copy from a stale
+// one; a run that cannot take it stops rather than let any wrk.wrk pass.
+TEST_F(WorkFile, CompletionTimeThatCannotBeTakenStopsTheRun) {
+  writeFile("quorvel.htl", "<a href=\"x\">entry</a>\r\n");
+  writeFile(kWorkFileName, "earlier work file");
+  TestRun run;
+  run.screen.setPrintPosition(11, 0);
+  ScanState scan;
+  PhaseResult end = surveyDataFile(run.ctx, scan);
+  if (!end) end = startSecondPass(run.ctx);
+  if (!end) end = writeWorkLines(run.ctx, scan);
+  ASSERT_FALSE(end.has_value());
+  // Everything written, then the file's descriptor gone: its state cannot be read.
+  ASSERT_TRUE(flushWrites(run.ctx.state.outputFile));
+  ::close(run.ctx.state.outputFile.fd);
+  end = finishWorkFile(run.ctx);
+
+  EXPECT_EQ(end, RunOutcome::kFileFailure);
+  EXPECT_EQ(screenRow(run.screen.grid(), 11), "Could not read quorvel.wrk: Bad file descriptor");
+  EXPECT_FALSE(run.ctx.state.workFileCompleted.has_value());
+  EXPECT_EQ(folderContents(),
+            (std::map<std::string, std::string>{{"quorvel.htl", "<a href=\"x\">entry</a>\r\n"},
+                                                {kWorkFileName, "earlier work file"}}));
 }
 }  // namespace
