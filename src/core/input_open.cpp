@@ -18,36 +18,31 @@ constexpr int kMostLinks = 40;
 // Where the link at path leads, read from the link whose owner was checked
 // (its descriptor), so that no link put there since can be followed: a
 // relative target counts from the link's folder.
-int readTarget(int link, const std::string& path, std::string& target) {
+FileResult<std::string> readTarget(int link, const std::string& path) {
   std::array<char, PATH_MAX> text{};
   ssize_t length = ::readlinkat(link, "", text.data(), text.size());
-  if (length < 0) return errno;
-  if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG;
+  if (length < 0) return FileError{FileAction::kOpen, path, errno};
+  if (static_cast<std::size_t>(length) == text.size()) {
+    return FileError{FileAction::kOpen, path, ENAMETOOLONG};
+  }
   std::string next(text.data(), static_cast<std::size_t>(length));
   std::string::size_type slash = path.rfind('/');
-  if (next.empty() || next[0] == '/' || slash == std::string::npos) {
-    target = next;
-  } else {
-    target = path.substr(0, slash + 1) + next;
-  }
-  return 0;
+  if (next.empty() || next[0] == '/' || slash == std::string::npos) return next;
+  return path.substr(0, slash + 1) + next;
 }
 }  // namespace
 
-int openInput(const std::string& name, int& error) {
+FileResult<int> openInput(const std::string& name) {
   std::string path = name;
+  auto failed = [&name](int error) { return FileError{FileAction::kOpen, name, error}; };
   for (int links = 0; links <= kMostLinks; ++links) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd >= 0 || errno != ELOOP) {
-      error = fd >= 0 ? 0 : errno;
-      return fd;
-    }
+    if (fd >= 0) return fd;
+    if (errno != ELOOP) return failed(errno);
     // The last part of path is a link: the link itself, without following it.
     int link = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (link < 0) {
-      error = errno;
-      return -1;
-    }
+    if (link < 0) return failed(errno);
+    int error = 0;
     struct stat owner {};
     if (::fstat(link, &owner) != 0) {
       error = errno;
@@ -56,13 +51,12 @@ int openInput(const std::string& name, int& error) {
     } else if (owner.st_uid != ::geteuid() && owner.st_uid != 0) {
       error = kLinkOfAnotherUser;
     } else {
-      std::string target;
-      error = readTarget(link, path, target);
-      path = std::move(target);
+      FileResult<std::string> target = readTarget(link, path);
+      error = target.error();
+      if (target) path = *target;
     }
     ::close(link);
-    if (error != 0) return -1;
+    if (error != 0) return failed(error);
   }
-  error = ELOOP;
-  return -1;
+  return failed(ELOOP);
 }

@@ -73,9 +73,9 @@ bool flushBuffer(FileSlot& slot) {
 FileStatus openFile(FileSlot& slot, std::string_view name) {
   slot.reset(existingName(name));
   // Non-blocking so that a FIFO of that name cannot make the open hang.
-  int error = 0;
-  int fd = openInput(slot.name, error);
-  if (fd < 0) return FileError{FileAction::kOpen, slot.name, error};
+  FileResult<int> opened = openInput(slot.name);
+  if (!opened) return opened.failure();
+  const int fd = *opened;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
