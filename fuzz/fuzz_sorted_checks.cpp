@@ -61,7 +61,7 @@ Verdict expectedVerdict(std::string_view bytes, bool stale, bool entriesWritten,
 }
 
 std::string expectedLine(const std::string& name, const Verdict& verdict) {
-  using namespace sorted_check;
+  using namespace sorted_reader;
   switch (*verdict.fault) {
     case SortedFault::kStale:
       return name + std::string(kStale);

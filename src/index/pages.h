@@ -54,8 +54,8 @@ struct PagePlan {
 PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan);
 
 // Writes the letter pages A.htm onward, each a file of its own and also under
-// its lower-case name (a.htm, a second hard link made as the pages are put in
-// place), which is what the letter bars link; or the one
+// its lower-case name (a.htm, which the letter bars link: a second name given
+// as the pages are put in place, see putInPlace); or the one
 // large file quorvel.htm, its ranges side by side at their offsets, and puts
 // them in place; or stops at the first failure that writing them one after
 // the other meets, with its screen. Closes both files.

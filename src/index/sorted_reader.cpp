@@ -68,7 +68,7 @@ std::optional<SortedFault> faultBeforeReading(const RunState& state,
 }
 
 RunOutcome reportSortedFault(RunContext& ctx, SortedFault fault, std::uint64_t lineNumber) {
-  using namespace sorted_check;
+  using namespace sorted_reader;
   std::string line = ctx.state.inputFile.name;
   if (fault == SortedFault::kOutOfOrder) {
     line.append(kOutOfOrder).append(std::to_string(lineNumber)).append(kOutOfOrderHint);

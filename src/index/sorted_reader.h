@@ -21,7 +21,7 @@ inline constexpr std::string_view kSortedFileMissing = "WRK.WRK file Not present
 // then starts `lines` at its first line.
 PhaseResult openSortedFile(RunContext& ctx, SortedLines& lines);
 
-namespace sorted_check {
+namespace sorted_reader {
 // Each follows the sorted file's name.
 inline constexpr std::string_view kStale =
     " is older than this run's quorvel.wrk: it is not its sorted copy.";
@@ -34,7 +34,7 @@ inline constexpr std::string_view kOutOfOrderHint = ": sort with LC_ALL=C.";
 // A case-variant of wrk.wrk and a line number of 10 digits still fit a row.
 static_assert(7 + kOutOfOrder.size() + 10 + kOutOfOrderHint.size() < 80);
 static_assert(7 + kStale.size() < 80 && 7 + kUnfinished.size() < 80 && 7 + kNoLines.size() < 80);
-}  // namespace sorted_check
+}  // namespace sorted_reader
 
 enum class SortedFault {
   kStale,       // last changed before this run's quorvel.wrk was complete

@@ -1,4 +1,4 @@
-// The fixed HTML fragments of a letter page, byte for byte, with their patch
+// The fixed HTML fragments of the pages, byte for byte, with their patch
 // points (0-based) and their lengths checked at compile time.
 #pragma once
 
@@ -94,5 +94,14 @@ inline constexpr std::string_view kPageFooter{detail::kFooterBytes.data(),
                                               detail::kFooterBytes.size()};
 static_assert(kPageFooter.size() == 138 + kFooterCredit.size() + kHomePageUrl.size());
 static_assert(kPageFooter.starts_with(kBarClose));
+
+// The head lines a page begins with when the command line asks for them,
+// before every fragment above: a declared charset, a viewport for phones.
+inline constexpr std::string_view kHeadLineEnd = "\r\n";
+inline constexpr std::string_view kCharsetOpen = "<meta charset=\"";
+inline constexpr std::string_view kCharsetClose = "\">";
+inline constexpr std::string_view kViewport =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+static_assert(kViewport.size() == 68);
 
 }  // namespace fragments

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "markup/fragments.h"
+
 namespace {
 constexpr std::size_t kLongestCharsetName = 40;
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kCharsetOpen = "<meta charset=\"";
-constexpr std::string_view kCharsetClose = "\">";
-constexpr std::string_view kViewport =
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 }  // namespace
+
+using namespace fragments;
 
 bool isCharsetName(std::string_view name) {
   return !name.empty() && name.size() <= kLongestCharsetName &&
@@ -22,8 +21,8 @@ bool isCharsetName(std::string_view name) {
 std::string pageHead(const PageHead& head) {
   std::string lines;
   if (!head.charset.empty()) {
-    lines.append(kCharsetOpen).append(head.charset).append(kCharsetClose).append(kLineEnd);
+    lines.append(kCharsetOpen).append(head.charset).append(kCharsetClose).append(kHeadLineEnd);
   }
-  if (head.viewport) lines.append(kViewport).append(kLineEnd);
+  if (head.viewport) lines.append(kViewport).append(kHeadLineEnd);
   return lines;
 }

@@ -33,10 +33,10 @@ RunOutcome stopDataFileChanged(RunContext& ctx) {
   return RunOutcome::kDataFileChanged;
 }
 
-RunOutcome stopCompressed(RunContext& ctx) {
+RunOutcome stopLineTooLong(RunContext& ctx) {
   closeRead(ctx.state.inputFile);
   printStopMessage(ctx.screen, StopPlacement::kInPlace,
-                   {data_scan::kCompressed[0], data_scan::kCompressed[1]});
+                   {data_scan::kLineTooLong[0], data_scan::kLineTooLong[1]});
   return RunOutcome::kLineTooLong;
 }
 
@@ -110,7 +110,7 @@ PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
       case ScanStop::kNotDataFile:
         return stopNotDataFile(ctx);
       case ScanStop::kLineTooLong:
-        return stopCompressed(ctx);
+        return stopLineTooLong(ctx);
       case ScanStop::kReadError:
         return reportFileFailure(ctx, scan.failure);
       case ScanStop::kWriteError:

@@ -21,7 +21,8 @@ inline constexpr std::string_view kNotPresent = "QUORVEL.HTL file not present in
 inline constexpr std::string_view kNotDataFile[2] = {
     "QUORVEL.HTL is not an VARN created HTML Data File.",
     "You need VARN to create a normal HTML file."};
-inline constexpr std::string_view kCompressed[2] = {
+// A line too long for a data file: the screen calls such a file compressed.
+inline constexpr std::string_view kLineTooLong[2] = {
     "QUORVEL.HTL is a compressed file...You need uncompressed !",
     "Save it some where and create an un-compressed version !"};
 // Pass 2 found the file another size, changed at another time, replaced, or
