@@ -4,5 +4,6 @@
 
 std::string failureReason(int error) {
   if (error == kLinkOfAnotherUser) return "Symbolic link owned by another user";
+  if (error == kNotRegularFile) return "Not a regular file (a device, FIFO or socket)";
   return std::strerror(error);
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <string>
 
 #include "core/letters.h"
@@ -24,10 +23,31 @@ bool isOutputName(std::string_view name) {
          equalIgnoringAsciiCase(name.substr(1), kPageSuffix);
 }
 
-// kill with no signal: ESRCH says no process has that id. A process of
-// another user (EPERM) is alive.
-bool processIsGone(long pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+// Removes from folder every regular file of the user's whose name is one of
+// the program's temporary names for an output that wanted takes, and which
+// no live writer holds.
+template <class Wanted>
+std::size_t removeLeftovers(const std::string& folder, Wanted wanted) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  const uid_t user = ::geteuid();
+  const long self = ::getpid();
+  const std::string prefix = folder == "." ? std::string() : folder + "/";
+  std::size_t removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    long pid = 0;
+    std::string_view output;
+    if (!parseTempName(entry->d_name, pid, output) || pid == self || !wanted(output)) continue;
+    const std::string path = prefix + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user ||
+        tempFileInUse(path.c_str())) {
+      continue;
+    }
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 }  // namespace
 
@@ -37,20 +57,19 @@ bool isOwnTempName(std::string_view name, long& pid) {
 }
 
 std::size_t removeLeftoverTempFiles() {
-  DIR* folder = ::opendir(".");
-  if (folder == nullptr) return 0;
-  const uid_t user = ::geteuid();
-  const long self = ::getpid();
-  std::size_t removed = 0;
-  while (const dirent* entry = ::readdir(folder)) {
-    long pid = 0;
-    if (!isOwnTempName(entry->d_name, pid) || pid == self || !processIsGone(pid)) continue;
-    struct stat info {};
-    if (::lstat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) {
-      continue;
-    }
-    if (::unlink(entry->d_name) == 0) ++removed;
-  }
-  ::closedir(folder);
-  return removed;
+  return removeLeftovers(".", isOutputName);
+}
+
+std::size_t removeLeftoverTempFilesOf(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : name.substr(0, slash);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  // A long name's temporary keeps only its beginning: judged by that.
+  const std::string stem = tempNameFor(base, 0);
+  long pid = 0;
+  std::string_view kept;
+  if (!parseTempName(stem, pid, kept)) return 0;
+  return removeLeftovers(folder, [&](std::string_view output) { return output == kept; });
 }

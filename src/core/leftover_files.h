@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Whether name is a temporary file of the program's own pattern,
@@ -11,7 +12,13 @@
 bool isOwnTempName(std::string_view name, long& pid);
 
 // Removes from the current folder every regular file of the user who runs
-// the program whose name is of that pattern and whose process is gone.
+// the program whose name is of that pattern and which no live writer holds
+// (a temporary file is locked while it is written, see createTempFile).
 // Only a run that holds the folder's lock may call it: no other run of this
-// folder can then be writing one. Returns how many were removed.
+// folder can then be between writing a page and putting it in place.
+// Returns how many were removed.
 std::size_t removeLeftoverTempFiles();
+
+// The same for the temporary files of one output name (an import's -o OUT),
+// in its folder.
+std::size_t removeLeftoverTempFilesOf(const std::string& name);

@@ -1,10 +1,12 @@
 // Every name the program writes in the run's folder, declared once: the phases
 // that write them and the sweep of a killed run's leftovers read this list.
+// The data file is read by a run and written by an import (-o quorvel.htl).
 #pragma once
 
 #include <array>
 #include <string_view>
 
+inline constexpr const char* kDataFileName = "quorvel.htl";
 inline constexpr const char* kWorkFileName = "quorvel.wrk";
 inline constexpr const char* kSortedFileName = "wrk.wrk";
 inline constexpr const char* kLargeFileName = "quorvel.htm";
@@ -14,8 +16,9 @@ inline constexpr const char* kSettingsFileName = "quorvel.cfg";
 inline constexpr const char* kRunsFileName = "wrk.wrk.runs";
 
 // Every name above.
-inline constexpr std::array<std::string_view, 5> kOutputNames = {
-    kWorkFileName, kSortedFileName, kLargeFileName, kSettingsFileName, kRunsFileName};
+inline constexpr std::array<std::string_view, 6> kOutputNames = {kDataFileName,     kWorkFileName,
+                                                                 kSortedFileName,   kLargeFileName,
+                                                                 kSettingsFileName, kRunsFileName};
 
 // The letter pages: "A.htm" ... "Z.htm", each also under its lower-case name.
 inline constexpr std::string_view kPageSuffix = ".htm";

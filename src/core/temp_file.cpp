@@ -1,6 +1,7 @@
 #include "core/temp_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,8 +55,10 @@ std::string tempNameFor(std::string_view name, unsigned attempt) {
   std::string stamp(1, '.');
   stamp.append(std::to_string(::getpid())).append(1, '-').append(std::to_string(attempt));
   // A name near the longest a folder takes would not take its decorations:
-  // its temporary name keeps as much of it as fits.
-  const std::size_t room = NAME_MAX - 1 - stamp.size() - kTempSuffix.size();
+  // its temporary name keeps as much of it as fits beside the longest ones,
+  // the same beginning whichever process makes it.
+  constexpr std::size_t kLongestStamp = 1 + 10 + 1 + 3;  // .<pid>-<attempt>
+  constexpr std::size_t room = NAME_MAX - 1 - kLongestStamp - kTempSuffix.size();
   std::string temp(folder);
   temp.append(".").append(base.substr(0, room)).append(stamp).append(kTempSuffix);
   return temp;
@@ -93,7 +96,18 @@ FileResult<TempFile> createTempFile(std::string_view name, TempAccess access, Te
     return fd < 0 ? errno : 0;
   });
   if (!made) return made.failure();
+  // Never fails on a new file of one's own but where the file system has no
+  // locks at all; such a file cannot be judged, and is then left to its writer.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   return TempFile{fd, *made};
+}
+
+bool tempFileInUse(const char* name) {
+  int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return taken;
 }
 
 FileStatus nameTempFile(TempFile& file, std::string_view name) {

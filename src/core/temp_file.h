@@ -43,11 +43,18 @@ struct TempFile {
   std::string tempName;  // recorded; empty while the file has no name
 };
 
-// Creates the temporary file for name (kCreate, name on failure).
+// Creates the temporary file for name (kCreate, name on failure). A named one
+// is locked (flock) for as long as it is open: a sweep of leftovers tells a
+// live writer's file from a killed one's by that lock, whatever process id
+// namespace either runs in.
 FileResult<TempFile> createTempFile(std::string_view name, TempAccess access, TempForm form);
 
 // Gives an unnamed temporary file its hidden, recorded name beside name.
 FileStatus nameTempFile(TempFile& file, std::string_view name);
+
+// Whether the temporary file at name is held by a writer that is alive (its
+// lock is taken).
+bool tempFileInUse(const char* name);
 
 // Removes a recorded temporary file (if the name is not empty) and forgets it.
 void removeTempFile(const std::string& tempName);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/failure_reason.h"
+#include "core/leftover_files.h"
 #include "core/temp_file.h"
 
 namespace {
@@ -31,10 +33,16 @@ bool ImportOutput::fail(FileAction action, int error) {
 bool ImportOutput::open(const std::string& name) {
   name_ = name;
   fd_ = -1;
+  // Only a regular file is replaced, and a symbolic link is replaced itself,
+  // never written through; a folder (or a link to one) is refused as before.
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     return fail(FileAction::kWrite, EISDIR);
   }
+  if (::lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    return fail(FileAction::kWrite, kNotRegularFile);
+  }
+  removeLeftoverTempFilesOf(name);
   mode_ = newFileModeFor(name);
   // An unnamed file in the folder leaves nothing behind whenever the process ends.
   FileResult<TempFile> made =

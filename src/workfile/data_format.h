@@ -7,9 +7,10 @@
 
 #include "core/byte_text.h"
 #include "core/line_limit.h"
+#include "core/output_names.h"
 
-inline constexpr const char* kDataFileName = "quorvel.htl";
-// Its longest line is kLongestDataLine (core/line_limit.h).
+// Its name is kDataFileName (core/output_names.h), its longest line
+// kLongestDataLine (core/line_limit.h).
 
 namespace data_format {
 inline constexpr std::uint8_t kQuote = 0x22;    // with kGreater after it, ends the link tag

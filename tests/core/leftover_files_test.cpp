@@ -1,5 +1,7 @@
 #include "core/leftover_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/temp_file.h"
 #include "support/in_temp_dir.h"
 
 namespace {
@@ -58,28 +61,67 @@ long goneProcess() {
 
 class LeftoverRemoval : public InTempDir {};
 
-TEST_F(LeftoverRemoval, RemovesOnlyTheFilesOfEndedRuns) {
+// A killed run is told by its file's lock, not by its process id: an id that
+// names a live process here may be a killed run's of another process id
+// namespace (a container), and a live writer holds its file locked.
+TEST_F(LeftoverRemoval, RemovesOnlyTheFilesNoLiveWriterHolds) {
   const std::string gone = std::to_string(goneProcess());
   const std::string alive = std::to_string(::getppid());
   writeFile(".A.htm." + gone + "-0.tmp", "old page");
   writeFile(".a.htm." + gone + "-1.tmp", "old page");
   writeFile(".quorvel.wrk." + gone + "-0.tmp", "old work file");
-  writeFile(".B.htm." + alive + "-0.tmp", "a live import or run");
+  writeFile(".B.htm." + alive + "-0.tmp", "a killed run's, its id reused");
+  writeFile(".quorvel.htl." + alive + "-0.tmp", "a live import");
   writeFile(".notes." + gone + "-0.tmp", "not ours");
   writeFile("A.htm", "the published page");
   ASSERT_EQ(::symlink("A.htm", (".C.htm." + gone + "-0.tmp").c_str()), 0);
   ASSERT_EQ(::mkdir((".D.htm." + gone + "-0.tmp").c_str(), 0700), 0);
+  const int live = ::open((".quorvel.htl." + alive + "-0.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
-  EXPECT_EQ(removeLeftoverTempFiles(), 3u);
+  EXPECT_EQ(removeLeftoverTempFiles(), 4u);
+  ::close(live);
   EXPECT_FALSE(fileExists(".A.htm." + gone + "-0.tmp"));
   EXPECT_FALSE(fileExists(".a.htm." + gone + "-1.tmp"));
   EXPECT_FALSE(fileExists(".quorvel.wrk." + gone + "-0.tmp"));
-  EXPECT_TRUE(fileExists(".B.htm." + alive + "-0.tmp"));
+  EXPECT_FALSE(fileExists(".B.htm." + alive + "-0.tmp"));
+  EXPECT_TRUE(fileExists(".quorvel.htl." + alive + "-0.tmp"));
   EXPECT_TRUE(fileExists(".notes." + gone + "-0.tmp"));
   EXPECT_EQ(readFile("A.htm"), "the published page");
   struct stat info {};
   EXPECT_EQ(::lstat((".C.htm." + gone + "-0.tmp").c_str(), &info), 0);  // a symlink stays
   EXPECT_EQ(::lstat((".D.htm." + gone + "-0.tmp").c_str(), &info), 0);  // so does a folder
+}
+
+// A temporary file the program makes is held locked while it is open.
+TEST_F(LeftoverRemoval, KeepsTheFileOfALiveWriter) {
+  FileResult<TempFile> made = createTempFile("out.htl", TempAccess::kWrite, TempForm::kNamed);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(tempFileInUse(made->tempName.c_str()));
+  ::close(made->fd);
+  EXPECT_FALSE(tempFileInUse(made->tempName.c_str()));
+  removeTempFile(made->tempName);
+}
+
+// An import's -o sweeps the temporary files of its own name in its folder, a
+// long name's by the beginning its temporary keeps.
+TEST_F(LeftoverRemoval, SweepsAnOutputsOwnLeftoversInItsFolder) {
+  const std::string gone = std::to_string(goneProcess());
+  ASSERT_EQ(::mkdir("out", 0700), 0);
+  const std::string longName(250, 'n');
+  writeFile("out/.links.htl." + gone + "-0.tmp", "killed import");
+  writeFile("out/.other.htl." + gone + "-0.tmp", "another name's");
+  const std::string ownLong = tempNameFor("out/" + longName, 0);
+  const std::string killedLong =
+      ownLong.substr(0, ownLong.rfind('.', ownLong.size() - 5)) + "." + gone + "-3.tmp";
+  writeFile(ownLong, "this import's own");
+  writeFile(killedLong, "killed import of a long name");
+  EXPECT_EQ(removeLeftoverTempFilesOf("out/links.htl"), 1u);
+  EXPECT_TRUE(fileExists("out/.other.htl." + gone + "-0.tmp"));
+  EXPECT_EQ(removeLeftoverTempFilesOf("out/" + longName), 1u);
+  EXPECT_FALSE(fileExists(killedLong));
+  EXPECT_TRUE(fileExists(ownLong));
 }
 
 // Another user's file is not this run's to judge (CI runs as root: the file
