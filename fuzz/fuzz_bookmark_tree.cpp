@@ -11,8 +11,8 @@
 
 #include "core/byte_text.h"
 #include "import/bookmark_tree.h"
-#include "import/chromium_bookmarks.h"
 #include "import/html_folders.h"
+#include "stores/chromium_bookmarks.h"
 
 namespace {
 void check(const BookmarkTree& tree) {
