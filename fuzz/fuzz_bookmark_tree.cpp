@@ -13,6 +13,7 @@
 #include "import/bookmark_tree.h"
 #include "import/html_folders.h"
 #include "stores/chromium_bookmarks.h"
+#include "stores/folder_by_name.h"
 
 namespace {
 void check(const BookmarkTree& tree) {

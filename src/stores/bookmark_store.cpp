@@ -14,6 +14,7 @@
 #include "stores/browser_profiles.h"
 #include "stores/chromium_bookmarks.h"
 #include "stores/firefox_places.h"
+#include "stores/folder_by_name.h"
 #include "stores/store_kind.h"
 
 namespace {
