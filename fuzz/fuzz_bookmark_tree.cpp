@@ -11,8 +11,9 @@
 
 #include "core/byte_text.h"
 #include "import/bookmark_tree.h"
-#include "import/chromium_bookmarks.h"
 #include "import/html_folders.h"
+#include "stores/chromium_bookmarks.h"
+#include "stores/folder_by_name.h"
 
 namespace {
 void check(const BookmarkTree& tree) {

@@ -11,9 +11,9 @@
 
 #include "core/file_error.h"
 #include "driver/import_output.h"
-#include "import/bookmark_store.h"
 #include "import/html_links.h"
 #include "import/import_links.h"
+#include "stores/bookmark_store.h"
 
 namespace {
 constexpr std::size_t kMiB = std::size_t{1024} * 1024;

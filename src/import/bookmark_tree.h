@@ -1,11 +1,11 @@
 // A browser's bookmarks as a tree of folders and links, built from the events
-// of any source (a profile's store, an HTML export), with one folder chosen.
+// of any source (a profile's store, an HTML export), and the data file of the
+// links under one of its folders.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "import/import_links.h"
@@ -52,12 +52,6 @@ class BookmarkTreeBuilder final : public BookmarkSink {
   BookmarkTree tree_;
   std::vector<std::size_t> open_{0};
 };
-
-// The folder --folder NAME means: the one folder of that name at any depth,
-// else the one whose names from the top joined with '/' are NAME. Otherwise
-// the error: the places of a name found several times, or, for a name found
-// nowhere, the top folders.
-std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std::string_view name);
 
 // The data file of the links under a folder (every one at any depth, in
 // order), each through linkLine, the skipped ones counted.

@@ -59,20 +59,4 @@ TEST(HtmlFolders, DeepNestingNeitherCrashesNorLosesLinks) {
   ImportResult result = importFolder(builder.tree(), 0, {});
   EXPECT_EQ(result.dataFile, "<a href=\"deep\">d</a><br>\n");
 }
-
-TEST(BookmarkTree, FolderNamesCollapsedAndStrayClosesIgnored) {
-  BookmarkTreeBuilder builder;
-  builder.closeFolder();
-  builder.openFolder("  Links &\n more ");
-  builder.link("https://a.example/", "A");
-  builder.closeFolder();
-  builder.closeFolder();
-  builder.link("https://b.example/", "B");
-  auto found = findFolder(builder.tree(), "Links & more");
-  ASSERT_TRUE(std::holds_alternative<std::size_t>(found));
-  EXPECT_EQ(importFolder(builder.tree(), std::get<std::size_t>(found), {}).imported, 1U);
-  EXPECT_EQ(importFolder(builder.tree(), 0, {}).imported, 2U);
-  EXPECT_EQ(std::get<std::string>(findFolder(BookmarkTree{}, "X")),
-            "no folder X; the top folders are: none");
-}
 }  // namespace

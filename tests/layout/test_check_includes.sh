@@ -1,6 +1,7 @@
 # The include check passes on the tree as it is and fails on each kind of
 # wrong include: upwards, sideways between phases, into terminal/, batch/ or
-# driver/, import/ reaching past core/, process/ reaching outside itself or
+# driver/, import/ reaching past core/ (stores/ among what it may not see),
+# stores/ reaching past import/ and core/, process/ reaching outside itself or
 # anything but terminal/ and batch/ reaching it; and on a process started anywhere but
 # process/child_process.cpp, or a session or daemon started even there.
 set -uo pipefail
@@ -28,6 +29,10 @@ cases=(
   "import/link_line.cpp|workfile/data_format.h"
   "import/html_links.cpp|console/text_screen.h"
   "options/settings_overrides.cpp|import/link_line.h"
+  "import/bookmark_tree.cpp|stores/store_kind.h"
+  "stores/firefox_places.cpp|workfile/data_format.h"
+  "stores/bookmark_store.cpp|console/text_screen.h"
+  "workfile/data_scan.cpp|stores/bookmark_store.h"
   "workfile/batch_sort.cpp|batch/batch_console.h"
   "batch/batch_console.cpp|terminal/terminal.h"
   "terminal/terminal.cpp|batch/batch_console.h"

@@ -1,4 +1,4 @@
-#include "import/bookmark_store.h"
+#include "stores/bookmark_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,12 @@
 
 #include "core/file_error.h"
 #include "import/bookmark_tree.h"
-#include "import/browser_profiles.h"
-#include "import/chromium_bookmarks.h"
-#include "import/firefox_places.h"
 #include "import/html_folders.h"
-#include "import/store_kind.h"
+#include "stores/browser_profiles.h"
+#include "stores/chromium_bookmarks.h"
+#include "stores/firefox_places.h"
+#include "stores/folder_by_name.h"
+#include "stores/store_kind.h"
 
 namespace {
 constexpr std::size_t kReadBlock = std::size_t{64} * 1024;

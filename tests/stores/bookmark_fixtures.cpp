@@ -1,4 +1,4 @@
-#include "import/bookmark_fixtures.h"
+#include "stores/bookmark_fixtures.h"
 
 #include <gtest/gtest.h>
 

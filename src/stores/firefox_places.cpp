@@ -1,4 +1,4 @@
-#include "import/firefox_places.h"
+#include "stores/firefox_places.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "import/places_copy.h"
+#include "stores/places_copy.h"
 
 namespace {
 constexpr int kBookmark = 1;

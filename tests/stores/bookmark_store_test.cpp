@@ -1,4 +1,4 @@
-#include "import/bookmark_store.h"
+#include "stores/bookmark_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "import/bookmark_fixtures.h"
+#include "stores/bookmark_fixtures.h"
 #include "support/file_helpers.h"
 #include "support/in_temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "import/places_copy.h"
+#include "stores/places_copy.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "import/browser_profiles.h"
+#include "stores/browser_profiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "import/bookmark_fixtures.h"
-#include "import/bookmark_store.h"
+#include "stores/bookmark_fixtures.h"
+#include "stores/bookmark_store.h"
 #include "support/file_helpers.h"
 #include "support/in_temp_dir.h"
 

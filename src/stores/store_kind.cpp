@@ -1,4 +1,4 @@
-#include "import/store_kind.h"
+#include "stores/store_kind.h"
 
 namespace {
 // The header every SQLite database begins with, its NUL included.

@@ -1,4 +1,4 @@
-#include "import/chromium_bookmarks.h"
+#include "stores/chromium_bookmarks.h"
 
 #include <nlohmann/json.hpp>
 

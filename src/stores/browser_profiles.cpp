@@ -1,4 +1,4 @@
-#include "import/browser_profiles.h"
+#include "stores/browser_profiles.h"
 
 #include <pwd.h>
 #include <unistd.h>
