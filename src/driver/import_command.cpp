@@ -35,6 +35,15 @@ int runImport(const ImportRequest& request) {
     say("the standard output is closed: the lines would be lost (give -o FILE)");
     return 1;
   }
+  // OUT is judged, and its file begun, before anything is read: a name that
+  // cannot take the lines costs no read of a large store.
+  ImportOutput output;
+  if (!request.outputFile.empty()) {
+    if (FileStatus created = output.create(request.outputFile); !created) {
+      say(created.failure());
+      return 1;
+    }
+  }
   // A browser's own store, or any source with --folder, is read whole into
   // a tree first; plain HTML streams.
   StoreImport store = importBookmarkStore(
@@ -45,13 +54,6 @@ int runImport(const ImportRequest& request) {
     return 1;
   }
   const std::string& inputName = store.source;
-  ImportOutput output;
-  if (!request.outputFile.empty()) {
-    if (FileStatus created = output.create(request.outputFile); !created) {
-      say(created.failure());
-      return 1;
-    }
-  }
   ImportResult result;
   if (store.outcome == StoreImport::Outcome::kImported) {
     result = std::move(store.result);

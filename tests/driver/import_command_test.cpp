@@ -1,9 +1,12 @@
 #include "driver/import_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -131,6 +134,63 @@ TEST_F(ImportToAFile, AFolderForTheOutputIsRefusedBeforeReading) {
   Outcome out = import({"b.html", "out"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.said, "quorvel: could not write out: Is a directory\n");
+}
+
+// Only a regular file or a new name takes the lines: a FIFO or a socket at
+// OUT (as /dev/null or /dev/full would be) is refused, named, before the
+// input is even looked at (here it does not exist), and stays what it was.
+struct SpecialOutput {
+  const char* name;
+  int (*make)(const char* path);
+};
+
+class SpecialFileAtTheOutput : public InTempDir,
+                               public ::testing::WithParamInterface<SpecialOutput> {};
+
+TEST_P(SpecialFileAtTheOutput, IsRefusedBeforeAnythingIsRead) {
+  ASSERT_EQ(GetParam().make("out"), 0);
+  struct stat before {};
+  ASSERT_EQ(::lstat("out", &before), 0);
+  Outcome out = import({"missing.html", "out"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.said,
+            "quorvel: could not write out: Not a regular file (a device, FIFO or socket)\n");
+  struct stat after {};
+  ASSERT_EQ(::lstat("out", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(folderContents().size(), 1u) << "nothing else is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFileAtTheOutput,
+    ::testing::Values(SpecialOutput{"Fifo", [](const char* path) { return ::mkfifo(path, 0644); }},
+                      SpecialOutput{"Socket",
+                                    [](const char* path) {
+                                      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                      sockaddr_un address{};
+                                      address.sun_family = AF_UNIX;
+                                      std::strcpy(address.sun_path, path);
+                                      int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                         sizeof address);
+                                      ::close(fd);
+                                      return bound;
+                                    }}),
+    [](const auto& info) { return info.param.name; });
+
+// A symbolic link at OUT is replaced by the new file; what it points to is
+// never written through.
+TEST_F(ImportToAFile, ALinkAtTheOutputIsReplacedNotWrittenThrough) {
+  writeFile("b.html", kPage);
+  writeFile("elsewhere.htl", kEarlier);
+  ASSERT_EQ(::symlink("elsewhere.htl", "quorvel.htl"), 0);
+  Outcome out = import({"b.html", "quorvel.htl"});
+  EXPECT_EQ(out.status, 0);
+  struct stat info {};
+  ASSERT_EQ(::lstat("quorvel.htl", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(readFile("quorvel.htl"), kLines);
+  EXPECT_EQ(readFile("elsewhere.htl"), kEarlier);
 }
 
 TEST_F(ImportToAFile, AClosedStandardOutputIsSaidBeforeAnythingIsRead) {
