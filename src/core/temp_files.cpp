@@ -42,9 +42,13 @@ void forgetTempFile(const char* name) noexcept {
 }
 
 void removeTempFiles() noexcept {
+  // Files first, wherever they were recorded; a folder refuses unlink.
+  for (Place& place : gPlaces) {
+    if (place.used != 0 && ::unlink(place.name.data()) == 0) place.used = 0;
+  }
   for (Place& place : gPlaces) {
     if (place.used == 0) continue;
-    ::unlink(place.name.data());
+    ::rmdir(place.name.data());
     place.used = 0;
   }
 }

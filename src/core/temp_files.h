@@ -13,13 +13,15 @@ inline constexpr std::size_t kTempFilePlaces = 64;
 inline constexpr std::size_t kTempNameSize = PATH_MAX;
 
 // Records a name (in the current folder, or a path from it) as a temporary
-// file of this run. False
+// file of this run, or as a temporary folder: one is removed once the files
+// in it are. False
 // when every place is taken or the name is too long.
 bool recordTempFile(const char* name) noexcept;
 
 // The file took its real name or was removed: it is no longer the run's to remove.
 void forgetTempFile(const char* name) noexcept;
 
-// Removes every recorded file and forgets it. Async-signal-safe: fixed
-// storage, no allocation, nothing but unlink.
+// Removes every recorded file, then every recorded folder that is empty
+// then, and forgets them. Async-signal-safe: fixed storage, no allocation,
+// nothing but unlink and rmdir.
 void removeTempFiles() noexcept;

@@ -1,5 +1,6 @@
 #include "core/temp_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -74,5 +75,22 @@ TEST_F(TempFiles, FilesInPlaceAreNoLongerRemoved) {
   ASSERT_TRUE(putInPlace(state, pages));
   removeTempFiles();
   EXPECT_EQ(folderContents(), (Contents{{"A.htm", ""}, {"a.htm", ""}, {"quorvel.wrk", ""}}));
+}
+
+// A private folder of copies (an import's) is recorded before its files and
+// still goes once they are gone; a folder that holds a file not recorded stays.
+TEST_F(TempFiles, ARecordedFolderGoesAfterItsFiles) {
+  ASSERT_EQ(::mkdir("copy", 0700), 0);
+  ASSERT_EQ(::mkdir("kept", 0700), 0);
+  ASSERT_TRUE(recordTempFile("copy"));
+  ASSERT_TRUE(recordTempFile("kept"));
+  writeFile("copy/places.sqlite", "copy");
+  writeFile("kept/notes", "not the run's");
+  ASSERT_TRUE(recordTempFile("copy/places.sqlite"));
+  removeTempFiles();
+  EXPECT_FALSE(fileExists("copy"));
+  EXPECT_TRUE(fileExists("kept/notes"));
+  EXPECT_TRUE(recordTempFile("room"));  // every place was given back
+  removeTempFiles();
 }
 }  // namespace
