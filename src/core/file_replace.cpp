@@ -105,7 +105,7 @@ FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) 
     return closed ? FileError{FileAction::kWrite, slot.name, EBADF} : closed;
   if (!slot.failed() && earlier == EarlierFile::kFreedLater && swapWithEarlier(state, slot)) {
     state.earlierFiles.remove(std::exchange(slot.tempName, {}));
-    return {};
+    return checkFolderKept(slot.name);
   }
   if (!slot.failed()) {
     int error = 0;
@@ -124,6 +124,7 @@ FileStatus closeIntoPlace(RunState& state, FileSlot& slot, EarlierFile earlier) 
     keepTempFile(slot.tempName);
   }
   slot.tempName.clear();
+  if (!slot.failed()) return checkFolderKept(slot.name);
   return writeStatus(slot);
 }
 
@@ -184,6 +185,14 @@ FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files) {
     // The earlier file that had the name: held, so removing it frees nothing yet.
     if (step.exchanged) ::unlink(step.temp.c_str());
     keepTempFile(step.temp);
+  }
+  return checkFolderKept(files.empty() ? std::string() : files.front().name);
+}
+
+FileStatus checkFolderKept(const std::string& name) {
+  struct stat folder {};
+  if (::stat(".", &folder) == 0 && folder.st_nlink == 0) {
+    return FileError{FileAction::kPutInPlace, name, ENOENT};
   }
   return {};
 }

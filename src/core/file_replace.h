@@ -70,6 +70,12 @@ FinishedFile finishedFile(FileSlot& slot, std::string secondName = {});
 // system cannot exchange names, the files already renamed stay.)
 FileStatus putInPlace(RunState& state, std::span<const FinishedFile> files);
 
+// A file put in place in a folder that was removed meanwhile (an rm -r of
+// the run's folder while it ran) is gone with it: the failure (kPutInPlace,
+// name, ENOENT) when the current folder has been removed, which every
+// placing above returns instead of success.
+FileStatus checkFolderKept(const std::string& name);
+
 // Takes name away from the regular file that has it (a symbolic link or
 // anything else is left alone), holding the file in state.earlierFiles: its
 // blocks are freed when the held files are closed, not now.

@@ -93,4 +93,17 @@ TEST_F(TempFiles, ARecordedFolderGoesAfterItsFiles) {
   EXPECT_TRUE(recordTempFile("room"));  // every place was given back
   removeTempFiles();
 }
+
+// Files put in place in a folder removed meanwhile are gone with it: the run
+// must not end as if its files stood.
+TEST_F(TempFiles, AFolderRemovedUnderTheRunIsAFailure) {
+  EXPECT_TRUE(checkFolderKept("A.htm"));
+  ASSERT_EQ(::mkdir("gone", 0700), 0);
+  ASSERT_EQ(::chdir("gone"), 0);
+  ASSERT_EQ(::rmdir("../gone"), 0);
+  FileStatus kept = checkFolderKept("A.htm");
+  ASSERT_EQ(::chdir(".."), 0);
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(failureLine(kept.failure()), "Could not put A.htm in place: No such file or directory");
+}
 }  // namespace
