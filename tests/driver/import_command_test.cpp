@@ -193,6 +193,17 @@ TEST_F(ImportToAFile, ALinkAtTheOutputIsReplacedNotWrittenThrough) {
   EXPECT_EQ(readFile("elsewhere.htl"), kEarlier);
 }
 
+// A name near the longest a folder takes still works: its temporary name
+// keeps only as much of it as fits.
+TEST_F(ImportToAFile, ANameNearTheLongestWorks) {
+  writeFile("b.html", kPage);
+  const std::string name(250, 'n');
+  Outcome out = import({"b.html", name});
+  EXPECT_EQ(out.status, 0) << out.said;
+  EXPECT_EQ(readFile(name), kLines);
+  EXPECT_EQ(folderContents().size(), 2u) << "no temporary file is left";
+}
+
 TEST_F(ImportToAFile, AClosedStandardOutputIsSaidBeforeAnythingIsRead) {
   Outcome out = import({"missing.html", "", false, true});
   EXPECT_EQ(out.status, 1);
