@@ -17,6 +17,7 @@
 #include "driver/end_run.h"
 #include "driver/import_command.h"
 #include "driver/run_sequence.h"
+#include "terminal/exit_cursor.h"
 #include "terminal/signals.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
@@ -28,6 +29,15 @@ namespace {
 void undoForExit() noexcept {
   Terminal::endShell();
   Terminal::restoreMode();
+  removeUnplacedFiles();
+}
+
+// The same before a fault kills the process, and the cursor put where the
+// normal ending leaves it, under what is on the screen.
+void undoForFault() noexcept {
+  Terminal::endShell();
+  Terminal::restoreMode();
+  putCursorUnderScreen();
   removeUnplacedFiles();
 }
 
@@ -76,6 +86,7 @@ int main(int argc, char** argv) {
   }
   std::setlocale(LC_CTYPE, "");
   setExitHook(undoForExit);
+  setFaultHook(undoForFault);
   installSignalHandlers();
   if (command.action == CommandLine::Action::kBatch)
     return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead);

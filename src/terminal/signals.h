@@ -22,6 +22,31 @@
 //          v
 //   _exit(128 + n)
 //
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT (always caught, on a stack of
+//   their own, so a stack that ran out still has room for the handler)
+//          |
+//          v
+//   every fault back to its default first: a fault in what follows ends the
+//   process at once, it never loops
+//          |
+//          v
+//   the fault hook, registered by the driver (driver/main.cpp):
+//     Terminal::endShell      as above
+//     Terminal::restoreMode   as above
+//     putCursorUnderScreen    the cursor under every line on the screen, or
+//                             a fresh row under the shell's (exit_cursor.h)
+//     removeUnplacedFiles     as above
+//          |
+//          v
+//   a sanitizer's own handler, for a fault the kernel found (its report)
+//          |
+//          v
+//   raise(n) at the default action: the process dies of the signal, core
+//   dump included; a shell says 128 + n
+//
+// One thread goes this way at a time: another that signals or faults
+// meanwhile waits for the process to end.
+//
 // Every other ending returns to main, which returns its status: a run through
 // endRun and its RunOutcome (0 completed or quit, 1 failed), and before any
 // run, in main: the command line's (2 for a wrong one, 0 for --help and
@@ -36,6 +61,9 @@ using ExitHook = void (*)() noexcept;
 
 void setExitHook(ExitHook hook) noexcept;
 
+// What a fault runs before the process dies of it; async-signal-safe.
+void setFaultHook(ExitHook hook) noexcept;
+
 // Runs the hook, then ends the process with status at once.
 [[noreturn]] void exitNow(int status) noexcept;
 
@@ -43,9 +71,11 @@ void setExitHook(ExitHook hook) noexcept;
 // without a fault of its own (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1,
 // SIGALRM, the real-time signals and the like) ends it through exitNow with
 // 128 + the signal's number; one that was ignored when the program started
-// stays ignored. SIGXFSZ and SIGPIPE are ignored so that a file-size limit or
-// a closed pipe shows as a failed write. Call it first: it records the
-// dispositions the program was started with, which its children get back.
+// stays ignored. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) runs the
+// fault hook and then kills the process with itself. SIGXFSZ and SIGPIPE are
+// ignored so that a file-size limit or a closed pipe shows as a failed write.
+// Call it first, on the main thread: it records the dispositions the program
+// was started with, which its children get back.
 void installSignalHandlers();
 
 // Runs handler on sig, restarting interrupted calls: the terminal's own

@@ -41,9 +41,7 @@ int gWakePipe[2] = {-1, -1};
 }
 
 void wakeKeyWait() {
-  char byte = 0;
-  ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
-  (void)ignored;
+  [[maybe_unused]] ssize_t full = ::write(gWakePipe[1], "", 1);  // full: a wake is pending
 }
 
 void noteResize(int) {
@@ -102,6 +100,7 @@ Terminal::Terminal(int fd) {
 }
 
 Terminal::~Terminal() {
+  forgetScreen();
   leaveRawMode();
   gModeSaved = 0;
   ::close(gTtyFd);
@@ -139,6 +138,7 @@ bool Terminal::loadCapabilities(std::string& error) {
   std::optional<TerminalDescription> description = describeTerminal(nullptr, gTtyFd, error);
   if (!description) return false;
   TerminalSequences sequences = std::move(description->sequences);
+  moveTo_ = sequences.moveTo;
   const char* codeset = ::nl_langinfo(CODESET);
   sequences.utf8 = codeset != nullptr &&
                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -232,7 +232,9 @@ void Terminal::present(const TextGrid& grid) {
   lastGrid_ = &grid;
   if (gResized || gRepaint) handleSignals();
   std::string out = painter_.paint(grid, rows_, columns_);
-  if (!out.empty()) send(out);
+  if (out.empty()) return;
+  send(out);
+  noteScreenShown(gTtyFd, grid, rows_, moveTo_);
 }
 
 void Terminal::readInput() {
@@ -278,12 +280,14 @@ void Terminal::release(const TextGrid& grid) {
   if (gResized || gRepaint) handleSignals();
   std::string out = painter_.paintLast(grid, rows_, columns_);
   if (!out.empty()) send(out);
+  forgetScreen();
   leaveRawMode();
   gModeSaved = 0;
 }
 
 ShellRun Terminal::runShell(const TextGrid& grid, std::span<const std::string> environment) {
   present(grid);
+  noteShellScreen(gTtyFd, grid);
   leaveRawMode();
   // Keys typed while the program was working would land at the shell's prompt.
   ::tcflush(gTtyFd, TCIFLUSH);

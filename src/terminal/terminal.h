@@ -14,6 +14,7 @@
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
 #include "console/text_grid.h"
+#include "terminal/exit_cursor.h"
 
 class Terminal final : public ConsoleDevice {
  public:
@@ -59,5 +60,7 @@ class Terminal final : public ConsoleDevice {
   std::string bell_ = "\a";
   KeyDecoder decoder_;
   ScreenPainter painter_{TerminalSequences{}};
+  // The painter's cursor move, for the bytes a fault ending writes.
+  MoveCursor moveTo_ = TerminalSequences::ansiMoveTo;
   const TextGrid* lastGrid_ = nullptr;
 };
