@@ -16,6 +16,7 @@
 #include "driver/command_line.h"
 #include "driver/end_run.h"
 #include "driver/import_command.h"
+#include "driver/memory_guard.h"
 #include "driver/run_sequence.h"
 #include "terminal/exit_cursor.h"
 #include "terminal/signals.h"
@@ -69,9 +70,15 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kImport:
       // Reads the file it is given and writes to standard output or to the
       // one file named by -o, none of the run's files: it needs no lock (and
-      // an import typed in the shell of a running hand-off still works).
-      return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
-                        outputClosed, command.folder, command.quiet});
+      // an import typed in the shell of a running hand-off still works). Its
+      // temporary files (OUT's, a store's private copy) go at every ending.
+      setExitHook(undoForExit);
+      setFaultHook(undoForFault);
+      installSignalHandlers();
+      return withMemoryGuard("importing " + command.importFile, [&] {
+        return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
+                          outputClosed, command.folder, command.quiet});
+      });
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:
       break;
@@ -88,7 +95,9 @@ int main(int argc, char** argv) {
   setExitHook(undoForExit);
   setFaultHook(undoForFault);
   installSignalHandlers();
-  if (command.action == CommandLine::Action::kBatch)
-    return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead);
-  return runOnTerminal(command.pageHead);
+  return withMemoryGuard("making the index pages", [&] {
+    if (command.action == CommandLine::Action::kBatch)
+      return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead);
+    return runOnTerminal(command.pageHead);
+  });
 }
