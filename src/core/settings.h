@@ -42,10 +42,13 @@ inline constexpr std::uint16_t kHighestBottomSelector = 999;
 inline constexpr std::uint8_t kLowestTargetCharacter = 0x21;
 
 // What every page and the large file begin with, from the command line alone
-// (quorvel.cfg's format is fixed): a declared charset, a viewport for phones.
+// (quorvel.cfg's format is fixed): a declared charset, a viewport for phones,
+// a style sheet for narrow and dark screens, a title.
 struct PageHead {
   std::string charset;  // empty: none declared
   bool viewport = false;
+  bool responsive = false;  // implies the viewport
+  std::string title{};      // empty: none
   bool operator==(const PageHead&) const = default;
 };
 

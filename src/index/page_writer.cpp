@@ -36,7 +36,10 @@ class PageThread {
   FileStatus write(LineRange range, FileSlot& file, std::uint64_t offset, const PlannedPage* page) {
     OutputBlock out(file, offset);
     BlockSink sink(out);
-    if (offset == 0) out.append(pageHead(ctx_.pageHead));  // a file's first bytes
+    if (offset == 0) {  // a file's first bytes
+      out.append(pageHead(ctx_.pageHead, page != nullptr ? std::string_view(&page->letter, 1)
+                                                         : std::string_view()));
+    }
     if (page != nullptr) {
       std::string header(fragments::kPageHeader);
       header[fragments::kPageHeaderLetter] = page->letter;

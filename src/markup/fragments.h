@@ -103,5 +103,29 @@ inline constexpr std::string_view kCharsetClose = "\">";
 inline constexpr std::string_view kViewport =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 static_assert(kViewport.size() == 68);
+// On a narrow screen (a phone): one column, letter-bar links of at least
+// 44x44 CSS px with room between them, entries apart, long titles and
+// addresses wrapped; on a dark-mode device, a dark page. A desktop-wide
+// window in light mode keeps the page as it is. No script.
+inline constexpr std::string_view kResponsiveStyle =
+    "<style>\r\n"
+    ":root{color-scheme:light dark}\r\n"
+    "@media (max-width:40em){\r\n"
+    "body{margin:8px;overflow-wrap:anywhere}\r\n"
+    "table,tbody,tr,td{display:block;width:auto!important;height:auto!important}\r\n"
+    "a{display:inline-block;max-width:100%;margin:5px 0}\r\n"
+    "tr[bgcolor] a{box-sizing:border-box;min-width:44px;min-height:44px;line-height:44px;"
+    "margin:4px;text-align:center}\r\n"
+    "}\r\n"
+    "@media (prefers-color-scheme:dark){\r\n"
+    "body{background:#121212 none!important;color:#e6e6f0}\r\n"
+    "a:link{color:#8ab4ff}a:visited{color:#e0a8ff}a:active{color:#ff8a80}\r\n"
+    "tr[bgcolor]{background:#3b3b12}\r\n"
+    "font[color]{color:inherit}\r\n"
+    "}\r\n"
+    "</style>\r\n";
+inline constexpr std::string_view kTitleOpen = "<title>";
+inline constexpr std::string_view kTitleLetter = ": ";
+inline constexpr std::string_view kTitleClose = "</title>";
 
 }  // namespace fragments

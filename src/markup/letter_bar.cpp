@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "markup/fragments.h"
+#include "markup/html_escape.h"
 
 namespace {
 template <std::size_t N>
@@ -11,33 +12,6 @@ std::array<char, N> copyOf(std::string_view fragment) {
   std::array<char, N> bytes{};
   fragment.copy(bytes.data(), N);
   return bytes;
-}
-
-// A target is typed by the user or read from quorvel.cfg: the characters
-// that would end the attribute or begin markup go out as references, so no
-// target can break the page.
-constexpr std::size_t kLongestEscape = 6;  // &quot;
-
-std::size_t escapeInto(char c, char* into) {
-  std::string_view text;
-  switch (c) {
-    case '"':
-      text = "&quot;";
-      break;
-    case '&':
-      text = "&amp;";
-      break;
-    case '<':
-      text = "&lt;";
-      break;
-    case '>':
-      text = "&gt;";
-      break;
-    default:
-      *into = c;
-      return 1;
-  }
-  return text.copy(into, text.size());
 }
 
 void barEntry(const Settings& settings, char letter, char pageLetter, ByteSink& out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "markup/fragments.h"
+#include "markup/html_escape.h"
 
 namespace {
 constexpr std::size_t kLongestCharsetName = 40;
@@ -18,11 +19,18 @@ bool isCharsetName(std::string_view name) {
          });
 }
 
-std::string pageHead(const PageHead& head) {
+std::string pageHead(const PageHead& head, std::string_view letter) {
   std::string lines;
   if (!head.charset.empty()) {
     lines.append(kCharsetOpen).append(head.charset).append(kCharsetClose).append(kHeadLineEnd);
   }
-  if (head.viewport) lines.append(kViewport).append(kHeadLineEnd);
+  if (head.viewport || head.responsive) lines.append(kViewport).append(kHeadLineEnd);
+  if (head.responsive) lines.append(kResponsiveStyle);
+  if (!head.title.empty()) {
+    lines.append(kTitleOpen);
+    appendEscaped(lines, head.title);
+    if (!letter.empty()) appendEscaped(lines.append(kTitleLetter), letter);
+    lines.append(kTitleClose).append(kHeadLineEnd);
+  }
   return lines;
 }

@@ -11,6 +11,7 @@
 // (the characters of registered charset names), at most 40 of them.
 bool isCharsetName(std::string_view name);
 
-// <meta charset="NAME"> and the viewport line, each ended by CR LF, as asked;
-// empty when neither is.
-std::string pageHead(const PageHead& head);
+// <meta charset="NAME">, the viewport line, the style sheet and the title,
+// each ended by CR LF, as asked; empty when none is. The title of a letter
+// page names its letter ("TEXT: A"); the large file's (letter empty) is TEXT.
+std::string pageHead(const PageHead& head, std::string_view letter = {});
