@@ -7,7 +7,7 @@
 
 #include "core/run_context.h"
 #include "core/run_outcome.h"
-#include "workfile/sort_runs.h"
+#include "sort/external_sort.h"
 
 // The sorted file the final phase reads.
 inline constexpr const char* kSortOutputName = "wrk.wrk";

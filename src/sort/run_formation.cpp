@@ -1,4 +1,4 @@
-#include "workfile/run_formation.h"
+#include "sort/run_formation.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "workfile/sort_runs.h"
+#include "sort/external_sort.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/parallelism.h"
-#include "workfile/run_formation.h"
-#include "workfile/run_merge.h"
-#include "workfile/run_store.h"
+#include "sort/run_formation.h"
+#include "sort/run_merge.h"
+#include "sort/run_store.h"
 
 namespace {
 constexpr std::size_t kLargestMergeBuffer = std::size_t{1} << 20;

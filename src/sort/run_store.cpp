@@ -1,4 +1,4 @@
-#include "workfile/run_store.h"
+#include "sort/run_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
