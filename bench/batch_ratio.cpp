@@ -27,9 +27,9 @@
 #include "copy_baseline.h"
 #include "realistic_data.h"
 #include "run_stats.h"
+#include "sort/external_sort.h"
 #include "support/file_helpers.h"
 #include "support/scratch_dir.h"
-#include "workfile/sort_runs.h"
 
 namespace {
 namespace fs = std::filesystem;

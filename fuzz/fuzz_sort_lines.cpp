@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sort/external_sort.h"
 #include "support/file_helpers.h"
 #include "support/scratch_dir.h"
-#include "workfile/sort_runs.h"
 
 namespace {
 const ScratchDir kScratch("quorvel-fuzz");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/descriptor_io.h"
 #include "core/file_names.h"
 #include "core/input_open.h"
 
@@ -29,42 +30,31 @@ void startWriteOutOfSteps(const FileSlot& slot, std::uint64_t from, std::uint64_
                     static_cast<off_t>((last - first) * kWriteOutStep), SYNC_FILE_RANGE_WRITE);
 }
 
-// Reads once, at offset or (nullopt) at the read position, through EINTR.
+// Reads once, at offset or (nullopt) at the read position.
 FileResult<std::size_t> readOnce(FileSlot& slot, std::optional<std::uint64_t> offset,
                                  std::span<std::uint8_t> bytes) {
   if (!slot.isOpen() || bytes.empty()) return std::size_t{0};
-  for (;;) {
-    ssize_t n = offset ? ::pread(slot.fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
-                       : ::read(slot.fd, bytes.data(), bytes.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return FileError{FileAction::kRead, slot.name, errno};
-  }
+  ssize_t n = readSome(slot.fd, offset, bytes);
+  if (n < 0) return FileError{FileAction::kRead, slot.name, errno};
+  return static_cast<std::size_t>(n);
 }
 
 // Writes all of bytes, at offset or (nullopt) at the file position, which
 // slot.written follows; false with the failure kept in the slot.
-bool writeAll(FileSlot& slot, std::optional<std::uint64_t> offset,
-              std::span<const std::uint8_t> bytes) {
+bool writeToFile(FileSlot& slot, std::optional<std::uint64_t> offset,
+                 std::span<const std::uint8_t> bytes) {
   const std::uint64_t start = offset.value_or(slot.written);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = offset ? ::pwrite(slot.fd, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(*offset + done))
-                       : ::write(slot.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      slot.fail(FileAction::kWrite, errno);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (int error = writeAll(slot.fd, offset, bytes)) {
+    slot.fail(FileAction::kWrite, error);
+    return false;
   }
-  if (!offset) slot.written += done;
-  startWriteOutOfSteps(slot, start, start + done);
+  if (!offset) slot.written += bytes.size();
+  startWriteOutOfSteps(slot, start, start + bytes.size());
   return true;
 }
 
 bool flushBuffer(FileSlot& slot) {
-  bool written = writeAll(slot, std::nullopt, slot.writeBuffer);
+  bool written = writeToFile(slot, std::nullopt, slot.writeBuffer);
   slot.writeBuffer.clear();
   return written;
 }
@@ -104,7 +94,7 @@ void writeBytes(FileSlot& slot, std::span<const std::uint8_t> bytes) {
   if (!slot.isOpen() || slot.failed()) return;
   // A block at least as large as the buffer goes out as it is.
   if (slot.writeBuffer.empty() && bytes.size() >= kWriteBufferSize) {
-    writeAll(slot, std::nullopt, bytes);
+    writeToFile(slot, std::nullopt, bytes);
     return;
   }
   if (slot.writeBuffer.capacity() < kWriteBufferSize) slot.writeBuffer.reserve(kWriteBufferSize);
@@ -123,7 +113,7 @@ void writeBytes(FileSlot& slot, std::string_view text) {
 
 void writeBytesAt(FileSlot& slot, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!slot.isOpen() || slot.failed()) return;
-  writeAll(slot, offset, bytes);
+  writeToFile(slot, offset, bytes);
 }
 
 void startWriteOut(FileSlot& slot) {

@@ -8,7 +8,7 @@
 #include "core/output_names.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
-#include "workfile/sort_runs.h"
+#include "sort/external_sort.h"
 
 namespace batch_sort {
 // Followed by the column the keys start at.

@@ -2,7 +2,9 @@
 # wrong include: upwards, sideways between phases, into terminal/, batch/ or
 # driver/, import/ reaching past core/ (stores/ among what it may not see),
 # stores/ reaching past import/ and core/, process/ reaching outside itself or
-# anything but terminal/ and batch/ reaching it; and on a process started anywhere but
+# anything but terminal/ and batch/ reaching it, sort/ reaching above core/ or
+# a folder but workfile/ and driver/ reaching it, a header of sort/ other than
+# its public one included from outside; and on a process started anywhere but
 # process/child_process.cpp, or a session or daemon started even there.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +44,13 @@ cases=(
   "workfile/batch_sort.cpp|process/child_process.h"
   "core/temp_files.cpp|process/start_signals.h"
   "driver/main.cpp|process/child_process.h"
+  "sort/run_store.cpp|workfile/work_file.h"
+  "sort/external_sort.h|options/settings_file.h"
+  "index/sorted_lines.cpp|sort/external_sort.h"
+  "core/slot_io.cpp|sort/external_sort.h"
+  "workfile/batch_sort.cpp|sort/run_store.h"
+  "workfile/batch_sort.h|sort/line_sort.h"
+  "driver/batch_run.cpp|sort/run_merge.h"
 )
 # file in src/ | line added to it that starts a process
 starts=(

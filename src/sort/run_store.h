@@ -35,9 +35,3 @@ class RunStore {
   std::string name_;
   std::vector<std::uint8_t> memory_;
 };
-
-// Writes all of bytes at offset of fd; 0 or errno.
-int writeAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes);
-// Reads exactly bytes.size() bytes at offset of fd; 0 or errno (EIO when the
-// file ends first).
-int readAllAt(int fd, std::uint64_t offset, std::span<std::uint8_t> bytes);

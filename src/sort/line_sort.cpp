@@ -1,4 +1,4 @@
-#include "workfile/line_sort.h"
+#include "sort/line_sort.h"
 
 #include <algorithm>
 #include <array>

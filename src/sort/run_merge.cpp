@@ -1,4 +1,4 @@
-#include "workfile/run_merge.h"
+#include "sort/run_merge.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workfile/line_sort.h"
+#include "sort/line_sort.h"
 
 namespace {
 // One segment being read: its current line, and the rest in its buffer.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "workfile/run_store.h"
+#include "sort/run_store.h"
 
 // A sorted stretch [begin, end) of a store, every line ending in LF.
 struct Segment {

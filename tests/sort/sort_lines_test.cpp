@@ -1,4 +1,4 @@
-#include "workfile/sort_runs.h"
+#include "sort/external_sort.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,7 +1,9 @@
-#include "workfile/run_formation.h"
+#include "sort/run_formation.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "core/descriptor_io.h"
 
 namespace {
 // Samples a part; each is a line read through a window of its own.
@@ -25,7 +27,7 @@ int sampleCuts(int input, std::uint64_t size, std::size_t skip, unsigned parts,
   for (unsigned i = 0; i < count; ++i) {
     std::uint64_t at = size * i / count;
     std::size_t n = std::min<std::uint64_t>(window.size(), size - at);
-    if (int error = readAllAt(input, at, std::span(window).first(n))) return error;
+    if (int error = readAll(input, at, std::span(window).first(n))) return error;
     const std::uint8_t* begin = window.data();
     const std::uint8_t* end = begin + n;
     // A line that starts in the window: the first after an LF, or the
@@ -59,7 +61,7 @@ int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
   carry.clear();
   for (;;) {
     std::size_t want = std::min<std::uint64_t>(block.bytes.size() - fill, size - at);
-    if (int error = readAllAt(input, at, std::span(block.bytes).subspan(fill, want))) return error;
+    if (int error = readAll(input, at, std::span(block.bytes).subspan(fill, want))) return error;
     at += want;
     fill += want;
     if (at == size) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "workfile/line_sort.h"
-#include "workfile/run_merge.h"
-#include "workfile/run_store.h"
+#include "sort/line_sort.h"
+#include "sort/run_merge.h"
+#include "sort/run_store.h"
 
 // A sorted run in the store, and where its lines reach each cutting key: the
 // lines below cut k end at bounds[k].

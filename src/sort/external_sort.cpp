@@ -1,14 +1,15 @@
-#include "workfile/sort_runs.h"
+#include "sort/external_sort.h"
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
 
+#include "core/descriptor_io.h"
 #include "core/parallelism.h"
-#include "workfile/run_formation.h"
-#include "workfile/run_merge.h"
-#include "workfile/run_store.h"
+#include "sort/run_formation.h"
+#include "sort/run_merge.h"
+#include "sort/run_store.h"
 
 namespace {
 constexpr std::size_t kLargestMergeBuffer = std::size_t{1} << 20;
@@ -142,7 +143,7 @@ FileStatus mergeInto(const OpenFile& output, const Plan& plan, std::size_t skip,
     }
   }
   const WriteAt write = [fd = output.fd](std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    return writeAllAt(fd, at, bytes);
+    return writeAll(fd, at, bytes);
   };
   std::vector<MergeResult> results(parts);
   const std::size_t buffer = mergeBufferFor(plan, runs.size());
