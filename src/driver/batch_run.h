@@ -1,4 +1,4 @@
-// quorvel --batch: the whole run without a terminal, for scripts and cron.
+// The batch run: the whole run without a terminal, for scripts and cron.
 #pragma once
 
 #include <ostream>

@@ -2,15 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "driver/usage_errors.h"
+#include "driver/option_table.h"
+#include "driver/usage_checks.h"
 #include "driver/version.h"
-#include "markup/page_head.h"
 
 namespace {
 constexpr const char* kDescription =
@@ -23,9 +22,6 @@ constexpr const char* kFooter =
     "sorts quorvel.wrk itself (as LC_ALL=C sort -s -k1.N would) and prints the\n"
     "screen's lines on standard error.\n"
     "Exit status: 0 done, 1 failed, 2 usage error. See quorvel(1).";
-constexpr const char* kImportGroup = "Making quorvel.htl";
-constexpr const char* kBatchGroup = "Running without a terminal";
-constexpr const char* kPagesGroup = "The pages, on the screen and in a batch run";
 constexpr std::size_t kHelpColumn = 28;
 
 // Help lines that show each option's value name alone, not its checks.
@@ -37,46 +33,76 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
-// The flags that only a batch run takes, and whether each was given.
-struct BatchFlags {
-  bool letterPages = false;
-  bool largeFile = false;
-  std::string bar;
-  bool compress = false;
-  bool noCompress = false;
-  std::string target;
-  std::string bottom;
+// One row of the option table given to CLI11, its value or flag kept in given.
+CLI::Option* addOption(CLI::App& app, const OptionRow& row, OptionGiven& given) {
+  const std::string names(row.names);
+  CLI::Option* option = nullptr;
+  if (row.id == OptionId::kHelp) {
+    option = app.set_help_flag(names, row.help);
+  } else if (row.id == OptionId::kVersion) {
+    option = app.set_version_flag(names, std::string("quorvel ") + kQuorvelVersion, row.help);
+  } else if (row.value) {
+    option = app.add_option(names, given.value, row.help)
+                 ->option_text(row.value->name)
+                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  } else {
+    option = app.add_flag(names, given.flag, row.help);
+  }
+  return option->group(std::string(row.group));
+}
+
+// What the parser found, by the rows' names.
+class Given {
+ public:
+  explicit Given(std::span<const OptionGiven> given) : given_(given) {}
+  bool has(OptionId id) const { return given_[optionIndex(id)].count > 0; }
+  const std::string& value(OptionId id) const { return given_[optionIndex(id)].value; }
+  bool flag(OptionId id) const { return given_[optionIndex(id)].flag; }
+
+ private:
+  std::span<const OptionGiven> given_;
 };
 
-SettingsOverrides overridesFrom(const CLI::App& app, const BatchFlags& flags) {
+SettingsOverrides overridesFrom(const Given& given) {
   SettingsOverrides overrides;
-  if (flags.letterPages || flags.largeFile) overrides.letterPages = flags.letterPages;
-  if (app.count("--bar") > 0) overrides.fullBar = flags.bar == "full";
-  if (flags.compress || flags.noCompress) overrides.compress = flags.compress;
-  if (app.count("--target") > 0) overrides.target = flags.target;
-  if (app.count("--bottom") > 0) {
-    overrides.bottomSelector = static_cast<std::uint16_t>(std::stoi(flags.bottom));
+  if (given.flag(OptionId::kLetterPages) || given.flag(OptionId::kLargeFile)) {
+    overrides.letterPages = given.flag(OptionId::kLetterPages);
+  }
+  if (given.has(OptionId::kBar)) overrides.fullBar = given.value(OptionId::kBar) == kFullBar;
+  if (given.flag(OptionId::kCompress) || given.flag(OptionId::kNoCompress)) {
+    overrides.compress = given.flag(OptionId::kCompress);
+  }
+  if (given.has(OptionId::kTarget)) overrides.target = given.value(OptionId::kTarget);
+  if (given.has(OptionId::kBottom)) {
+    overrides.bottomSelector =
+        static_cast<std::uint16_t>(std::stoi(given.value(OptionId::kBottom)));
   }
   return overrides;
 }
 
-// Every long option, for the answer to a mistyped one.
-std::vector<std::string> optionNames(const CLI::App& app) {
-  std::vector<std::string> names;
-  for (const CLI::Option* option : app.get_options()) {
-    const std::vector<std::string>& longNames = option->get_lnames();
-    std::transform(longNames.begin(), longNames.end(), std::back_inserter(names),
-                   [](const std::string& name) { return "--" + name; });
+// What a command line without a usage problem asks for.
+CommandLine commandFrom(const Given& given) {
+  CommandLine command;
+  if (given.has(OptionId::kImport)) {
+    command.action = CommandLine::Action::kImport;
+    command.importFile = given.value(OptionId::kImport);
+    command.importOutput = given.value(OptionId::kOutput);
+    command.keepScriptLinks = given.flag(OptionId::kKeepScriptLinks);
+    command.quiet = given.flag(OptionId::kQuiet);
+    command.folder = given.value(OptionId::kFolder);
+  } else {
+    command.pageHead = {given.value(OptionId::kCharset), given.flag(OptionId::kViewport)};
   }
-  return names;
+  if (given.flag(OptionId::kBatch)) {
+    command.action = CommandLine::Action::kBatch;
+    command.overrides = overridesFrom(given);
+    command.quiet = given.flag(OptionId::kQuiet);
+  }
+  return command;
 }
 
-std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-// The value option given last without its value ("--import" at the end, or
-// "--bottom=").
+// The value option given last without its value (the last word, or one
+// ending in "=").
 std::string optionMissingItsValue(const CLI::App& app, int argc, const char* const* argv) {
   for (int i = argc - 1; i > 0; --i) {
     std::string_view arg = argv[i];
@@ -89,83 +115,6 @@ std::string optionMissingItsValue(const CLI::App& app, int argc, const char* con
   }
   return {};
 }
-
-bool isNumberIn(const std::string& text, int lowest, int highest) {
-  if (text.empty() || text.size() > 3 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
-  }
-  int value = std::stoi(text);
-  return value >= lowest && value <= highest;
-}
-
-// What is wrong with a command line the library took, first thing first;
-// empty when nothing is.
-std::string usageProblem(const CLI::App& app, const BatchFlags& flags) {
-  std::vector<std::string> names = optionNames(app);
-  std::vector<std::string_view> known(names.begin(), names.end());
-  for (const std::string& extra : app.remaining()) {
-    if (extra == "--") continue;
-    if (extra.starts_with("-")) {
-      return unknownOptionMessage(extra.substr(0, extra.find('=')), known);
-    }
-    return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
-  }
-  for (const char* name :
-       {"--import", "--output", "--folder", "--bar", "--target", "--bottom", "--charset"}) {
-    if (app.count(name) > 1) return std::string(name) + " is given more than once";
-  }
-  // A value option followed by another option took that option as its value.
-  for (const char* name : {"--import", "--output", "--folder", "--bar", "--bottom", "--charset"}) {
-    if (app.count(name) == 0) continue;
-    const std::string value = app.get_option(name)->as<std::string>();
-    if (value.starts_with("--") && app.get_option_no_throw(value) != nullptr) {
-      return std::string(name) + " needs a value: " + app.get_option(name)->get_option_text();
-    }
-  }
-  const bool import = app.count("--import") > 0;
-  const bool batch = app.count("--batch") > 0;
-  if (import && batch) return "--import and --batch cannot be used together";
-  if (app.count("--keep-script-links") > 0 && !import) {
-    return "--keep-script-links is for --import";
-  }
-  if (app.count("--quiet") > 0 && !import && !batch) return "--quiet is for --batch or --import";
-  for (const char* name : {"--charset", "--viewport"}) {
-    if (app.count(name) > 0 && import) return std::string(name) + " is for the pages, not --import";
-  }
-  if (app.count("--charset") > 0 &&
-      !isCharsetName(app.get_option("--charset")->as<std::string>())) {
-    return "--charset takes a charset's name such as utf-8, not \"" +
-           app.get_option("--charset")->as<std::string>() + "\"";
-  }
-  for (const char* name : {"--output", "--folder"}) {
-    if (app.count(name) > 0 && !import) return std::string(name) + " is for --import";
-  }
-  for (const char* name : {"--letter-pages", "--large-file", "--bar", "--compress", "--no-compress",
-                           "--target", "--bottom"}) {
-    if (app.count(name) > 0 && !batch) {
-      return std::string(name) + " is for a batch run: add --batch";
-    }
-  }
-  if (flags.letterPages && flags.largeFile) {
-    return "--letter-pages and --large-file cannot be used together";
-  }
-  if (flags.compress && flags.noCompress) {
-    return "--compress and --no-compress cannot be used together";
-  }
-  if (app.count("--bar") > 0 && flags.bar != "as-is" && flags.bar != "full") {
-    return "--bar takes as-is or full, not " + flags.bar;
-  }
-  if (app.count("--target") > 0 && !isLinkTarget(flags.target)) {
-    return "--target takes at most 16 characters, none a blank or a control character, not " +
-           quoted(flags.target);
-  }
-  if (app.count("--bottom") > 0 &&
-      !isNumberIn(flags.bottom, kLowestBottomSelector, kHighestBottomSelector)) {
-    return "--bottom takes a number from 10 to 999, not " + flags.bottom;
-  }
-  return {};
-}
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -173,64 +122,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
   CLI::App app(kDescription, "quorvel");
   app.formatter(std::make_shared<HelpFormatter>());
   app.footer(kFooter);
-  app.set_version_flag("--version", std::string("quorvel ") + kQuorvelVersion,
-                       "Print the version and exit");
-  // Unknown words, values and combinations are judged below, in the
+  // Unknown words, values and combinations are judged by usageProblem, in the
   // program's own words, not the library's.
   app.allow_extras();
-
-  std::string importFile;
-  std::string folder;
-  std::string importOutput;
-  bool keepScriptLinks = false;
-  bool batch = false;
-  BatchFlags flags;
-
-  auto valueOption = [&](const char* name, std::string& value, const char* help,
-                         const char* valueName, const char* group) {
-    return app.add_option(name, value, help)
-        ->option_text(valueName)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group(group);
-  };
-  valueOption("--import", importFile,
-              "Print a data file made from the links of FILE (or: firefox, chromium, chrome)",
-              "FILE", kImportGroup);
-  valueOption("--folder", folder, "Only the links of this bookmark folder (A/B: by its path)",
-              "NAME", kImportGroup);
-  valueOption("-o,--output", importOutput,
-              "Write it to OUT instead (quorvel.htl), whole or not at all", "OUT", kImportGroup);
-  app.add_flag("--keep-script-links", keepScriptLinks,
-               "Keep javascript:, vbscript: and data: links")
-      ->group(kImportGroup);
-
-  app.add_flag("--batch", batch, "The whole run without a terminal (scripts, cron)")
-      ->group(kBatchGroup);
-  bool quiet = false;
-  app.add_flag("--quiet", quiet, "Nothing on standard error unless the run fails (cron)")
-      ->group(kBatchGroup);
-  PageHead head;
-  valueOption("--charset", head.charset,
-              "Every page declares its charset NAME (utf-8 for an import's data)", "NAME",
-              kPagesGroup);
-  app.add_flag("--viewport", head.viewport, "Every page laid out at a phone's own width")
-      ->group(kPagesGroup);
-  app.add_flag("--letter-pages", flags.letterPages, "One page per letter: A.htm ... Z.htm")
-      ->group(kBatchGroup);
-  app.add_flag("--large-file", flags.largeFile, "One large file: quorvel.htm")->group(kBatchGroup);
-  valueOption("--bar", flags.bar, "Letter bar: letters with entries, or all 26", "as-is|full",
-              kBatchGroup);
-  app.add_flag("--compress", flags.compress, "Entry lines without their line ends")
-      ->group(kBatchGroup);
-  app.add_flag("--no-compress", flags.noCompress, "Entry lines whole")->group(kBatchGroup);
-  valueOption("--target", flags.target, "Link target, up to 16 characters 21h-FFh; \"\": none",
-              "NAME", kBatchGroup);
-  valueOption("--bottom", flags.bottom, "Bottom bar on pages of over 2N entries (10-999)", "N",
-              kBatchGroup);
+  std::span<const OptionRow> table = optionTable();
+  std::vector<OptionGiven> given(table.size());
+  std::vector<CLI::Option*> options;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    options.push_back(addOption(app, table[i], given[i]));
+  }
 
   CommandLine command;
   auto usageError = [&](const std::string& message) {
-    err << "quorvel: " << message << "\nRun 'quorvel --help' for the options.\n";
+    err << "quorvel: " << message << "\nRun 'quorvel " << longName(OptionId::kHelp)
+        << "' for the options.\n";
     command.action = CommandLine::Action::kExit;
     command.status = kUsageErrorStatus;
     return command;
@@ -248,23 +153,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     return usageError(error.what());
   }
-  if (std::string problem = usageProblem(app, flags); !problem.empty()) {
+  for (std::size_t i = 0; i < table.size(); ++i) given[i].count = options[i]->count();
+  if (std::string problem = usageProblem(app.remaining(), given); !problem.empty()) {
     return usageError(problem);
   }
-  if (app.count("--import") > 0) {
-    command.action = CommandLine::Action::kImport;
-    command.importFile = importFile;
-    command.importOutput = importOutput;
-    command.keepScriptLinks = keepScriptLinks;
-    command.quiet = quiet;
-    command.folder = folder;
-  } else {
-    command.pageHead = head;
-  }
-  if (batch) {
-    command.action = CommandLine::Action::kBatch;
-    command.overrides = overridesFrom(app, flags);
-    command.quiet = quiet;
-  }
-  return command;
+  return commandFrom(Given(given));
 }

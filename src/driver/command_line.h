@@ -1,5 +1,6 @@
-// The command line: what it asks the program to do, parsed with CLI11. With
-// no arguments it asks for the full-screen run.
+// The command line: what it asks the program to do, parsed with CLI11 from
+// the option table (driver/option_table.h). With no arguments it asks for the
+// full-screen run.
 #pragma once
 
 #include <ostream>
@@ -13,21 +14,21 @@ struct CommandLine {
   enum class Action {
     kRun,     // the full-screen run
     kBatch,   // the run without a terminal
-    kImport,  // a data file from an HTML file, to standard output or -o OUT
-    kExit,    // --help, --version or a usage error: said, nothing more to do
+    kImport,  // a data file from an HTML file, to standard output or a file
+    kExit,    // the help, the version or a usage error: said, nothing more to do
   };
   Action action = Action::kRun;
   SettingsOverrides overrides;  // kBatch
   std::string importFile;       // kImport
-  std::string importOutput;     // kImport: -o OUT, empty for standard output
+  std::string importOutput;     // kImport: the file asked for, empty for standard output
   bool keepScriptLinks = false;
   bool quiet = false;  // kBatch, kImport: only the line a failure stops on
-  PageHead pageHead;   // kRun, kBatch: --charset, --viewport
-  std::string folder;  // kImport: --folder NAME, empty for all
+  PageHead pageHead;   // kRun, kBatch: the page head's two options
+  std::string folder;  // kImport: the bookmark folder asked for, empty for all
   int status = 0;      // kExit: the exit status, 0 or kUsageErrorStatus
 };
 
-// Parses argv; --help and --version print to out, a usage error to err with
-// exitStatus kUsageErrorStatus.
+// Parses argv; the help and the version print to out, a usage error to err
+// with status kUsageErrorStatus.
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
                              std::ostream& err);

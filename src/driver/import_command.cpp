@@ -44,8 +44,8 @@ int runImport(const ImportRequest& request) {
       return 1;
     }
   }
-  // A browser's own store, or any source with --folder, is read whole into
-  // a tree first; plain HTML streams.
+  // A browser's own store, or any source with a folder asked for, is read
+  // whole into a tree first; plain HTML streams.
   StoreImport store = importBookmarkStore(
       request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder});
   if (store.fromProfile) say("reading " + store.source);

@@ -1,6 +1,7 @@
-// quorvel --import FILE [-o OUT]: a data file made from the links of an HTML
-// file or a browser's bookmark store, written to standard output or to OUT, and a line on standard
-// error saying how it went (a second one when the file was not plain UTF-8).
+// The import: a data file made from the links of an HTML file or a browser's
+// bookmark store, written to standard output or to the file asked for, and a
+// line on standard error saying how it went (a second one when the file was
+// not plain UTF-8).
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ struct ImportRequest {
   // Standard output was closed when the program started (descriptor 1 now
   // holds /dev/null): lines written there would be lost.
   bool standardOutputClosed = false;
-  std::string folder{};  // --folder NAME; empty: every link
+  std::string folder{};  // the bookmark folder asked for; empty: every link
   bool quiet = false;    // nothing on standard error unless it fails
 };
 

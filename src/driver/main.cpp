@@ -1,5 +1,5 @@
 // Start-up: reads the command line, then runs the phases on the terminal, or
-// without one (--batch), or imports links (--import).
+// without one (a batch run), or imports links.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
       return command.status;
     case CommandLine::Action::kImport:
       // Reads the file it is given and writes to standard output or to the
-      // one file named by -o, none of the run's files: it needs no lock (and
+      // one file asked for, none of the run's files: it needs no lock (and
       // an import typed in the shell of a running hand-off still works). Its
       // temporary files (OUT's, a store's private copy) go at every ending.
       setExitHook(undoForExit);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "driver/option_table.h"
+
 namespace {
 constexpr std::size_t kNearEnough = 2;
 
@@ -25,7 +27,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string nearestOption(std::string_view unknown, std::span<const std::string_view> known) {
-  // An option name cut short: --letter, --keep (a lone "--" begins them all).
+  // An option name cut short (a lone "--" begins them all).
   if (unknown.size() > 2) {
     std::vector<std::string_view> begun;
     std::copy_if(known.begin(), known.end(), std::back_inserter(begun),
@@ -55,4 +57,12 @@ std::string unknownOptionMessage(std::string_view unknown,
   std::string nearest = nearestOption(unknown, known);
   if (!nearest.empty()) message += "; did you mean " + nearest + "?";
   return message;
+}
+
+std::string unknownOptionMessage(std::string_view unknown) {
+  std::span<const OptionRow> table = optionTable();
+  std::vector<std::string_view> known;
+  std::transform(table.begin(), table.end(), std::back_inserter(known),
+                 [](const OptionRow& row) { return longName(row); });
+  return unknownOptionMessage(unknown, known);
 }

@@ -21,7 +21,8 @@ struct SettingsOverrides {
 };
 
 // Whether text can be typed as the link target on the option screen: at most
-// 16 characters, each 21h to FFh. An empty text clears the target.
+// kLinkTargetPlaces characters, none below kLowestTargetCharacter. An empty
+// text clears the target.
 bool isLinkTarget(std::string_view text);
 
 // The settings with the overrides put in place of what they name.
