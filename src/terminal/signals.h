@@ -49,10 +49,11 @@
 //
 // Every other ending returns to main, which returns its status: a run through
 // endRun and its RunOutcome (0 completed or quit, 1 failed), and before any
-// run, in main: the command line's (2 for a wrong one, 0 for --help and
-// --version), 1 when another run holds the folder or there is no usable
-// terminal, and --import's own (0, or 1 when the file cannot be read or
-// written out, or no link was imported).
+// run, in main: the command line's (2 for a wrong one, 0 for the help and
+// the version), 1 when another run holds the folder or there is no usable
+// terminal, and the import's own (0, or 1 when the file cannot be read or
+// written out, or no link was imported); 1 when memory runs out
+// (driver/memory_guard.h).
 #pragma once
 
 #include <csignal>
