@@ -8,6 +8,7 @@
 #   bench    build the benchmark programs
 #   package  build the Debian package
 #   package-check  check and try the package: lintian, hardening-check, man
+#   browser  lay the pages out in a headless browser (then: npm ci in tests/browser)
 #   ci       everything .ci/run needs
 #
 # Runs apt-get as root, through sudo otherwise.
@@ -20,16 +21,17 @@ declare -A groups=(
   [bench]="libbenchmark-dev"
   [package]="dpkg-dev file"
   [package-check]="lintian devscripts man-db groff-base"
+  [browser]="chromium nodejs npm fonts-dejavu-core"
   [ci]="ninja-build clang libclang-rt-14-dev clang-format clang-tidy cppcheck mandoc git
         util-linux strace"
 )
 # Every group but program builds the program too.
 declare -A needs_program=([tests]=1 [bench]=1 [package]=1 [package-check]=1 [ci]=1)
-declare -A ci_takes=([tests]=1 [bench]=1 [package]=1 [package-check]=1)
+declare -A ci_takes=([tests]=1 [bench]=1 [package]=1 [package-check]=1 [browser]=1)
 
 usage() {
   echo "usage: scripts/install-deps.sh GROUP..." >&2
-  echo "  groups: program tests bench package package-check ci" >&2
+  echo "  groups: program tests bench package package-check browser ci" >&2
   exit 2
 }
 [[ $# -gt 0 ]] || usage

@@ -91,7 +91,8 @@ CommandLine commandFrom(const Given& given) {
     command.quiet = given.flag(OptionId::kQuiet);
     command.folder = given.value(OptionId::kFolder);
   } else {
-    command.pageHead = {given.value(OptionId::kCharset), given.flag(OptionId::kViewport)};
+    command.pageHead = {given.value(OptionId::kCharset), given.flag(OptionId::kViewport),
+                        given.flag(OptionId::kResponsive), given.value(OptionId::kTitle)};
   }
   if (given.flag(OptionId::kBatch)) {
     command.action = CommandLine::Action::kBatch;

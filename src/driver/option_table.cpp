@@ -129,6 +129,18 @@ std::vector<OptionRow> makeTable() {
        .group = kPagesGroup,
        .runs = ForRuns::kPages},
 
+      {.id = OptionId::kResponsive,
+       .names = "--responsive",
+       .help = "Pages a phone reads: one column, large letter links, dark in dark mode",
+       .group = kBatchGroup,
+       .runs = ForRuns::kBatch},
+      {.id = OptionId::kTitle,
+       .names = "--title",
+       .value = ValueRule{.name = "TEXT", .takesOptionNames = true},
+       .help = "Every page titled TEXT: its letter (the large file TEXT)",
+       .group = kBatchGroup,
+       .runs = ForRuns::kBatch},
+
       {.id = OptionId::kLetterPages,
        .names = "--letter-pages",
        .help = "One page per letter: A.htm ... Z.htm",

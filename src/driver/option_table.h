@@ -25,6 +25,8 @@ enum class OptionId {
   kQuiet,
   kCharset,
   kViewport,
+  kResponsive,
+  kTitle,
   kLetterPages,
   kLargeFile,
   kBar,
