@@ -32,10 +32,14 @@ class BatchConsole final : public ConsoleDevice {
   // The lines of the message a run stops on are said as the program's own on
   // standard error, "quorvel: " before each.
   void beginStopMessage() override;
+  // Kept for the run's caller, which says it with what helps (batch_run.cpp).
+  void hint(std::string_view text) override { hint_ = text; }
+  const std::string& hint() const { return hint_; }
 
  private:
   std::ostream& out_;
   Lines lines_;
   bool stopping_ = false;
   std::string line_;
+  std::string hint_;
 };

@@ -43,4 +43,8 @@ class ConsoleDevice {
   // What is transcribed from here on is the message the run stops on: a
   // transcript can tell it from the run's other lines.
   virtual void beginStopMessage() {}
+  // What the phase knows of why the run stops beyond the screen's fixed words
+  // (the line, the limit), for a device that can say more than the screen
+  // has room for. A terminal ignores it.
+  virtual void hint(std::string_view /*text*/) {}
 };

@@ -33,6 +33,7 @@ class TextScreen {
   void beep();
   // The text that follows is the message the run stops on.
   void beginStopMessage() { device_.beginStopMessage(); }
+  void hint(std::string_view text) { device_.hint(text); }
 
   // Shows the grid now (progress during long phases).
   void present() { device_.present(grid_); }

@@ -1,8 +1,10 @@
 #include "driver/batch_run.h"
 
 #include "batch/batch_console.h"
+#include "core/output_names.h"
 #include "core/parallelism.h"
 #include "driver/end_run.h"
+#include "driver/option_table.h"
 #include "workfile/batch_sort.h"
 
 RunSteps batchSteps(const SettingsOverrides& overrides) {
@@ -17,5 +19,15 @@ int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool
   TextScreen screen(console);
   RunContext ctx{Settings{}, RunState{}, screen, pageHead};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
-  return endRun(ctx, runQuorvel(ctx, batchSteps(overrides)));
+  const RunOutcome outcome = runQuorvel(ctx, batchSteps(overrides));
+  const int status = endRun(ctx, outcome);
+  // A file the scan refuses is often an HTML file that is not a data file
+  // yet: said after the stop message, with what makes one from it.
+  if (!console.hint().empty() &&
+      (outcome == RunOutcome::kNotDataFile || outcome == RunOutcome::kLineTooLong)) {
+    screenLines << "quorvel: " << console.hint() << "; to make one from an HTML file: quorvel "
+                << longName(OptionId::kImport) << " FILE "
+                << shortName(optionRow(OptionId::kOutput)) << " " << kDataFileName << "\n";
+  }
+  return status;
 }

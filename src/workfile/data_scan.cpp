@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -21,10 +22,42 @@
 namespace {
 using namespace data_format;
 
+// What a failed scan reads again to say where it stopped.
+constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
+
+// "\"x\"" for a byte that prints, "byte 0xEF" for any other.
+std::string byteShown(std::uint8_t byte) {
+  if (byte > 0x20 && byte < 0x7F) return std::string("\"") + static_cast<char>(byte) + "\"";
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("byte 0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
 RunOutcome stopNotDataFile(RunContext& ctx) {
+  std::uint8_t first = 0;
+  FileResult<std::size_t> got = readBytesAt(ctx.state.inputFile, 0, std::span(&first, 1));
   printStopMessage(ctx.screen, StopPlacement::kMessageRow,
                    {data_scan::kNotDataFile[0], data_scan::kNotDataFile[1]});
+  if (got && *got == 0) {
+    ctx.screen.hint(std::string(kDataFileName) + " is empty");
+  } else if (got) {
+    ctx.screen.hint(std::string(kDataFileName) + " begins with " + byteShown(first) +
+                    ", where a data file begins with \"<\"");
+  }
   return RunOutcome::kNotDataFile;
+}
+
+// The number, counted from 1, of the line that begins at offset.
+std::uint64_t lineNumberAt(FileSlot& data, std::uint64_t offset) {
+  std::vector<std::uint8_t> block(kReadBlock);
+  std::uint64_t line = 1;
+  for (std::uint64_t at = 0; at < offset;) {
+    auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - at));
+    FileResult<std::size_t> got = readBytesAt(data, at, std::span(block.data(), want));
+    if (!got || *got == 0) break;
+    line += static_cast<std::uint64_t>(std::count(block.begin(), block.begin() + *got, kLineFeed));
+    at += *got;
+  }
+  return line;
 }
 
 RunOutcome stopDataFileChanged(RunContext& ctx) {
@@ -33,10 +66,14 @@ RunOutcome stopDataFileChanged(RunContext& ctx) {
   return RunOutcome::kDataFileChanged;
 }
 
-RunOutcome stopLineTooLong(RunContext& ctx) {
+RunOutcome stopLineTooLong(RunContext& ctx, std::uint64_t longLineAt) {
+  const std::uint64_t line = lineNumberAt(ctx.state.inputFile, longLineAt);
   closeRead(ctx.state.inputFile);
   printStopMessage(ctx.screen, StopPlacement::kInPlace,
                    {data_scan::kLineTooLong[0], data_scan::kLineTooLong[1]});
+  ctx.screen.hint(std::string(kDataFileName) + " line " + std::to_string(line) +
+                  " is longer than the " + std::to_string(kLongestDataLine - 1) +
+                  " bytes a data file's line holds");
   return RunOutcome::kLineTooLong;
 }
 
@@ -110,7 +147,7 @@ PhaseResult takeScans(RunContext& ctx, const std::vector<RangeScan>& scans,
       case ScanStop::kNotDataFile:
         return stopNotDataFile(ctx);
       case ScanStop::kLineTooLong:
-        return stopLineTooLong(ctx);
+        return stopLineTooLong(ctx, scan.longLineAt);
       case ScanStop::kReadError:
         return reportFileFailure(ctx, scan.failure);
       case ScanStop::kWriteError:

@@ -71,7 +71,10 @@ ScanStop scanLines(FileSlot& slot, LineRange range, OnEntry&& onEntry, RangeScan
     for (;;) {
       std::size_t lf = nextMark(marks.ends(), start, size);
       if (lf == size) break;
-      if (lf - start >= kLongestDataLine) return ScanStop::kLineTooLong;
+      if (lf - start >= kLongestDataLine) {
+        scan.longLineAt = offset - (size - *got) + start;
+        return ScanStop::kLineTooLong;
+      }
       std::size_t pair = nextMark(marks.pairs(), start, lf);
       if (pair != lf) {
         std::span<const std::uint8_t> line(bytes + start, lf + 1 - start);
@@ -89,7 +92,10 @@ ScanStop scanLines(FileSlot& slot, LineRange range, OnEntry&& onEntry, RangeScan
       }
       start = lf + 1;
     }
-    if (size - start >= kLongestDataLine) return ScanStop::kLineTooLong;
+    if (size - start >= kLongestDataLine) {
+      scan.longLineAt = offset - (size - *got) + start;
+      return ScanStop::kLineTooLong;
+    }
     blocks.carry(start);
   }
   return ScanStop::kEnd;  // an unfinished last line is dropped

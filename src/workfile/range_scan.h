@@ -31,6 +31,8 @@ struct RangeScan {
   // The range's sort column, counted from 1: its largest text start plus one.
   std::int16_t sortColumn = 0;
   DataRange found;  // the range and its entries
+  // kLineTooLong: where the line that is too long begins in the file.
+  std::uint64_t longLineAt = 0;
 };
 
 // Pass 1 over the range of the data file in slot. The range that begins at 0

@@ -322,4 +322,51 @@ TEST_F(BatchRun, PageHeadLinesComeBeforeEveryPage) {
     }
   }
 }
+
+// A data file the scan refuses is said with what is wrong with it and how to
+// make one, after the screen's own words; quiet or not, as the failure is.
+struct RefusedCase {
+  const char* name;
+  std::string data;
+  std::string hint;
+};
+
+class RefusedDataFile : public InTempDir, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedDataFile, IsSaidWithWhatHelps) {
+  writeFile("quorvel.htl", GetParam().data);
+  for (bool quiet : {false, true}) {
+    std::ostringstream err;
+    EXPECT_EQ(runBatch({}, err, quiet), 1);
+    std::vector<std::string> lines;
+    std::istringstream in(err.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "quorvel: " + GetParam().hint +
+                                "; to make one from an HTML file: quorvel --import FILE -o "
+                                "quorvel.htl");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("quorvel: ", 0), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedDataFile,
+    ::testing::Values(
+        RefusedCase{"Empty", "", "quorvel.htl is empty"},
+        RefusedCase{"Text", "just some notes\n",
+                    "quorvel.htl begins with \"j\", where a data file begins with \"<\""},
+        RefusedCase{"ByteOrderMark", "\xEF\xBB\xBF<a href=\"x\">x</a>\n",
+                    "quorvel.htl begins with byte 0xEF, where a data file begins with \"<\""},
+        RefusedCase{"LongThirdLine",
+                    "<a href=\"a\">a</a>\n<a href=\"b\">b</a>\r\n" + std::string(950, 'x') + "\n",
+                    "quorvel.htl line 3 is longer than the 949 bytes a data file's line holds"},
+        RefusedCase{
+            "LongLineInALaterBlock",
+            [] {
+              std::string lines;
+              for (int i = 0; i < 20000; ++i) lines += "<a href=\"x\">x</a>\n";
+              return lines + std::string(5000, 'y');
+            }(),
+            "quorvel.htl line 20001 is longer than the 949 bytes a data file's line holds"}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
