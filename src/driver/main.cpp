@@ -17,6 +17,7 @@
 #include "driver/end_run.h"
 #include "driver/import_command.h"
 #include "driver/memory_guard.h"
+#include "driver/option_table.h"
 #include "driver/run_sequence.h"
 #include "terminal/exit_cursor.h"
 #include "terminal/signals.h"
@@ -43,12 +44,16 @@ void undoForFault() noexcept {
 }
 
 int runOnTerminal(const PageHead& pageHead) {
-  std::string error;
-  std::unique_ptr<Terminal> terminal = Terminal::open(error);
-  if (!terminal) {
-    std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+  auto opened = Terminal::open();
+  if (const auto* refused = std::get_if<TerminalRefusal>(&opened)) {
+    std::string line = refused->why;
+    // Without any terminal the run may well be meant for a script.
+    if (refused->noTerminal)
+      line += " (for a run without one: quorvel " + std::string(longName(OptionId::kBatch)) + ")";
+    std::fprintf(stderr, "quorvel: %s\n", line.c_str());
     return 1;
   }
+  std::unique_ptr<Terminal> terminal = std::move(std::get<std::unique_ptr<Terminal>>(opened));
   TextScreen screen(*terminal);
   RunContext ctx{Settings{}, RunState{}, screen, pageHead};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/letters.h"
+#include "core/output_names.h"
 #include "driver/option_table.h"
 #include "driver/usage_errors.h"
 
@@ -37,6 +39,19 @@ std::string refusal(ForRuns runs) {
   return {};
 }
 
+// The word as a shell takes it back: quoted when it holds more than letters,
+// digits and the signs a file name is usually made of.
+std::string shellWord(std::string_view word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("._-/+,:@%").find(c) != std::string_view::npos;
+  });
+  if (plain) return named(word);
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // Whether text is an option's long name, as a value that took it shows it.
 bool isOptionName(std::string_view text) {
   std::span<const OptionRow> table = optionTable();
@@ -58,7 +73,15 @@ std::string usageProblem(std::span<const std::string> extras, std::span<const Op
   for (const std::string& extra : extras) {
     if (extra == "--") continue;
     if (extra.starts_with("-")) return unknownOptionMessage(extra.substr(0, extra.find('=')));
-    return "unexpected argument " + extra + " (quorvel reads quorvel.htl by itself)";
+    std::string message =
+        "unexpected argument " + extra + " (quorvel reads " + named(kDataFileName) + " by itself";
+    // Another file is most likely the HTML a data file is to be made from.
+    if (!equalIgnoringAsciiCase(extra, kDataFileName)) {
+      message += "; to make it from this file: quorvel " + named(longName(OptionId::kImport)) +
+                 " " + shellWord(extra) + " " + named(shortName(optionRow(OptionId::kOutput))) +
+                 " " + kDataFileName;
+    }
+    return message + ")";
   }
   std::span<const OptionRow> table = optionTable();
   // A flag may be given twice; a value option would drop one of its values.

@@ -84,14 +84,15 @@ std::int64_t nowMs() {
 }
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+std::variant<std::unique_ptr<Terminal>, TerminalRefusal> Terminal::open() {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::string("needs a terminal, and /dev/tty cannot be opened: ") + std::strerror(errno);
-    return nullptr;
+    return TerminalRefusal{
+        std::string("needs a terminal, and /dev/tty cannot be opened: ") + std::strerror(errno),
+        true};
   }
   std::unique_ptr<Terminal> terminal(new Terminal(fd));
-  if (!terminal->setUp(error)) return nullptr;
+  if (std::optional<TerminalRefusal> refused = terminal->setUp()) return *refused;
   return terminal;
 }
 
@@ -107,21 +108,19 @@ Terminal::~Terminal() {
   gTtyFd = -1;
 }
 
-bool Terminal::setUp(std::string& error) {
+std::optional<TerminalRefusal> Terminal::setUp() {
   if (::tcgetattr(gTtyFd, &gSavedMode) != 0) {
-    error = std::string("needs a terminal: ") + std::strerror(errno);
-    return false;
+    return TerminalRefusal{std::string("needs a terminal: ") + std::strerror(errno), true};
   }
-  if (!loadCapabilities(error)) return false;
+  if (std::optional<TerminalRefusal> refused = loadCapabilities()) return refused;
   querySize();
   if (columns_ < kLeastColumns || rows_ < kLeastRows) {
-    error = "needs a terminal of at least 80 columns and 24 rows; this one has " +
-            std::to_string(columns_) + " columns and " + std::to_string(rows_) + " rows";
-    return false;
+    return TerminalRefusal{"needs a terminal of at least 80 columns and 24 rows; this one has " +
+                           std::to_string(columns_) + " columns and " + std::to_string(rows_) +
+                           " rows"};
   }
   if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
-    return false;
+    return TerminalRefusal{std::string("cannot set up the terminal: ") + std::strerror(errno)};
   }
   gModeSaved = 1;
   handleSignal(SIGWINCH, noteResize);
@@ -131,12 +130,13 @@ bool Terminal::setUp(std::string& error) {
     handleSignal(SIGCONT, takeBack);
   }
   enterRawMode();
-  return true;
+  return std::nullopt;
 }
 
-bool Terminal::loadCapabilities(std::string& error) {
-  std::optional<TerminalDescription> description = describeTerminal(nullptr, gTtyFd, error);
-  if (!description) return false;
+std::optional<TerminalRefusal> Terminal::loadCapabilities() {
+  auto described = describeTerminal(nullptr, gTtyFd);
+  if (auto* refused = std::get_if<TerminalRefusal>(&described)) return *refused;
+  auto* description = &std::get<TerminalDescription>(described);
   TerminalSequences sequences = std::move(description->sequences);
   moveTo_ = sequences.moveTo;
   const char* codeset = ::nl_langinfo(CODESET);
@@ -147,7 +147,7 @@ bool Terminal::loadCapabilities(std::string& error) {
   for (const auto& [bytes, key] : description->keys) decoder_.addSequence(bytes, key);
   describedColumns_ = description->statedColumns;
   describedRows_ = description->statedRows;
-  return true;
+  return std::nullopt;
 }
 
 void Terminal::querySize() {

@@ -7,22 +7,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "console/console_device.h"
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
 #include "console/text_grid.h"
 #include "terminal/exit_cursor.h"
+#include "terminal/terminal_description.h"
 
 class Terminal final : public ConsoleDevice {
  public:
   static constexpr int kLeastColumns = 80;
   static constexpr int kLeastRows = 24;
 
-  // Opens the terminal and takes it over, or says in error why it cannot.
-  static std::unique_ptr<Terminal> open(std::string& error);
+  // Opens the terminal and takes it over, or says why it cannot.
+  static std::variant<std::unique_ptr<Terminal>, TerminalRefusal> open();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -44,8 +47,9 @@ class Terminal final : public ConsoleDevice {
 
  private:
   explicit Terminal(int fd);
-  bool setUp(std::string& error);
-  bool loadCapabilities(std::string& error);
+  // Each nullopt, or why the terminal cannot show the screen.
+  std::optional<TerminalRefusal> setUp();
+  std::optional<TerminalRefusal> loadCapabilities();
   void enterRawMode();
   void leaveRawMode();
   void querySize();

@@ -56,7 +56,7 @@ constexpr KeyCapability kKeyCapabilities[] = {
 };
 }  // namespace
 
-std::optional<TerminalDescription> describeTerminal(const char* term, int fd, std::string& error) {
+std::variant<TerminalDescription, TerminalRefusal> describeTerminal(const char* term, int fd) {
   TerminalDescription description;
   if (cur_term != nullptr) ::del_curterm(cur_term);
   int status = 0;
@@ -68,9 +68,8 @@ std::optional<TerminalDescription> describeTerminal(const char* term, int fd, st
   const char* cursorAddress = found ? stringCapability("cup") : nullptr;
   if (cursorAddress == nullptr) {
     const char* name = term != nullptr ? term : std::getenv("TERM");
-    error = std::string("needs a terminal that can move its cursor; TERM=") +
-            (name != nullptr ? name : "") + " cannot";
-    return std::nullopt;
+    return TerminalRefusal{std::string("needs a terminal that can move its cursor; TERM=") +
+                           (name != nullptr ? name : "") + " cannot"};
   }
   TerminalSequences& sequences = description.sequences;
   std::string address(cursorAddress);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/key_code.h"
@@ -22,8 +23,14 @@ struct TerminalDescription {
   int statedRows = 0;
 };
 
+// Why the program cannot run on a terminal, as the line that says so.
+struct TerminalRefusal {
+  std::string why;
+  bool noTerminal = false;  // there is none at all: a run without one may help
+};
+
 // Reads the entry for term (nullptr: $TERM), sizing on fd as terminfo does.
 // A terminal that cannot move its cursor (no cursor addressing, or a
-// hardcopy terminal) cannot show the screen: nullopt, with why in error.
+// hardcopy terminal) cannot show the screen: refused, with why.
 // Replaces the description read before: the process draws on one terminal.
-std::optional<TerminalDescription> describeTerminal(const char* term, int fd, std::string& error);
+std::variant<TerminalDescription, TerminalRefusal> describeTerminal(const char* term, int fd);

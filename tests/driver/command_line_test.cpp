@@ -195,7 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
         WordingCase{
             "StrayWord",
             {"quorvel.htl"},
-            "quorvel: unexpected argument quorvel.htl (quorvel reads quorvel.htl by itself)"}),
+            "quorvel: unexpected argument quorvel.htl (quorvel reads quorvel.htl by itself)"},
+        WordingCase{"AFileToImport",
+                    {"bookmarks.html"},
+                    "quorvel: unexpected argument bookmarks.html (quorvel reads quorvel.htl by "
+                    "itself; to make it from this file: quorvel --import bookmarks.html -o "
+                    "quorvel.htl)"},
+        WordingCase{"AFileNameToQuote",
+                    {"My Bookmarks (old).html"},
+                    "quorvel: unexpected argument My Bookmarks (old).html (quorvel reads "
+                    "quorvel.htl by itself; to make it from this file: quorvel --import 'My "
+                    "Bookmarks (old).html' -o quorvel.htl)"}),
     [](const auto& info) { return info.param.name; });
 
 const std::vector<std::string> kEveryFlag = {

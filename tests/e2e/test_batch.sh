@@ -104,6 +104,8 @@ done
 status=0
 (cd "$WORK/override" && setsid "$QUORVEL" < /dev/null > /dev/null 2> "$WORK/noterm.err") || status=$?
 expect_eq "$status" "1" "full-screen run without a terminal"
+grep -q ' (for a run without one: quorvel --batch)$' "$WORK/noterm.err" ||
+  fail "no terminal: the refusal does not point to --batch: $(cat "$WORK/noterm.err")"
 
 # A sort that cannot write wrk.wrk (a folder has the name): said, exit 1, the
 # earlier pages left as they were, nothing of the sort left.

@@ -31,7 +31,12 @@ class TerminalDescriptionTest : public InTempDir {
 
   std::optional<TerminalDescription> describe(const char* term) {
     error.clear();
-    return describeTerminal(term, fd_, error);
+    auto described = describeTerminal(term, fd_);
+    if (auto* refused = std::get_if<TerminalRefusal>(&described)) {
+      error = refused->why;
+      return std::nullopt;
+    }
+    return std::get<TerminalDescription>(std::move(described));
   }
 
   // Compiles a terminfo entry into this folder and makes it the one looked up.
