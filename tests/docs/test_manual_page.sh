@@ -33,5 +33,19 @@ for name in $names /dev/tty a.htm; do
   grep -qF -- "$name" <<< "$files" || fail "FILES does not name $name"
 done
 
+# Every sentence whole: a text line left unfinished and begun again on the
+# next ("The sort step runs" / "The sort step is ...") reads as a stutter.
+source_page="$(dirname "$0")/../../docs/quorvel.1.in"
+stutters=$(awk '
+  /^[.\x27]/ { previous = ""; next }
+  {
+    split($0, words, " ")
+    start = words[1] " " words[2] " " words[3]
+    if (previous != "" && start == previous && last !~ /[.:;,!?)]$/) print NR ": " $0
+    previous = start
+    last = $0
+  }' "$source_page")
+[[ -z $stutters ]] || fail "a sentence begun twice: $stutters"
+
 if [[ $failures -gt 0 ]]; then exit 1; fi
 echo "the manual page renders cleanly and names every file"
