@@ -5,11 +5,11 @@
 #include "core/parallelism.h"
 #include "driver/end_run.h"
 #include "driver/option_table.h"
-#include "workfile/batch_sort.h"
+#include "workfile/own_sort.h"
 
 RunSteps batchSteps(const SettingsOverrides& overrides) {
   return {[overrides](RunContext& ctx) { return applySettingsOverrides(ctx, overrides); },
-          [](RunContext& ctx) { return runBatchSort(ctx); }, false};
+          [](RunContext& ctx) { return runOwnSort(ctx); }, false};
 }
 
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet,

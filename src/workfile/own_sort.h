@@ -1,5 +1,6 @@
-// The sort step of a batch run: the program sorts quorvel.wrk into wrk.wrk
-// itself, as LC_ALL=C sort -s -k1.N would, N the sort column.
+// The sort step done by the program itself (a batch run's, where no shell is
+// handed over): it sorts quorvel.wrk into wrk.wrk as LC_ALL=C sort -s -k1.N
+// would, N the sort column.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +11,10 @@
 #include "core/run_outcome.h"
 #include "sort/external_sort.h"
 
-namespace batch_sort {
+namespace own_sort {
 // Followed by the column the keys start at.
 inline constexpr std::string_view kSorting = "Sorting quorvel.wrk into wrk.wrk from column ";
-}  // namespace batch_sort
+}  // namespace own_sort
 
 // The column the sort's keys start at: the sort column, or 1 when no line
 // has entries (the work file is then empty).
@@ -26,4 +27,4 @@ int sortStartColumn(int sortColumn);
 // temporary file. An earlier wrk.wrk gives its name up first (its blocks are
 // freed after the run). A file that cannot be created, read or written ends
 // the run with its name and the reason.
-PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory = kSortMemory);
+PhaseResult runOwnSort(RunContext& ctx, std::size_t sortMemory = kSortMemory);

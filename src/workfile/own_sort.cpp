@@ -1,4 +1,4 @@
-#include "workfile/batch_sort.h"
+#include "workfile/own_sort.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +15,7 @@ int sortStartColumn(int sortColumn) {
   return std::max(sortColumn, 1);
 }
 
-PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
+PhaseResult runOwnSort(RunContext& ctx, std::size_t sortMemory) {
   TextScreen& screen = ctx.screen;
   RunState& state = ctx.state;
   const int column = sortStartColumn(state.sortColumn);
@@ -33,7 +33,7 @@ PhaseResult runBatchSort(RunContext& ctx, std::size_t sortMemory) {
   }
   giveUpName(state, kSortedFileName);
   state.earlierFiles.freeHeld();
-  screen.printText(batch_sort::kSorting);
+  screen.printText(own_sort::kSorting);
   screen.printNumber(static_cast<std::uint16_t>(column));
   screen.newLine();
   if (FileStatus opened = openFile(state.inputFile, kWorkFileName); !opened) {

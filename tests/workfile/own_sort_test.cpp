@@ -1,4 +1,4 @@
-#include "workfile/batch_sort.h"
+#include "workfile/own_sort.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,11 +32,11 @@ struct SortRun {
 SortRun sortOn(std::int16_t sortColumn, std::size_t memory = kSortMemory) {
   TestRun run;
   run.ctx.state.sortColumn = sortColumn;
-  PhaseResult end = runBatchSort(run.ctx, memory);
+  PhaseResult end = runOwnSort(run.ctx, memory);
   return {end, screenRows(run.screen.grid())};
 }
 
-TEST_F(InTempDir, BatchSortSortsTheWorkFileFromTheSortColumn) {
+TEST_F(InTempDir, OwnSortSortsTheWorkFileFromTheSortColumn) {
   writeFile("quorvel.wrk", kWorkLines);
   SortRun r = sortOn(4);
   EXPECT_EQ(r.end, std::nullopt);
@@ -47,7 +47,7 @@ TEST_F(InTempDir, BatchSortSortsTheWorkFileFromTheSortColumn) {
 }
 
 // With no entries the work file is empty and the keys are whole lines.
-TEST_F(InTempDir, BatchSortWithoutEntriesSortsFromColumnOne) {
+TEST_F(InTempDir, OwnSortWithoutEntriesSortsFromColumnOne) {
   writeFile("quorvel.wrk", "");
   SortRun r = sortOn(0);
   EXPECT_EQ(r.end, std::nullopt);
@@ -67,7 +67,7 @@ struct FailureCase {
   std::string line;
 };
 
-class BatchSortFailures : public InTempDir, public ::testing::WithParamInterface<FailureCase> {};
+class OwnSortFailures : public InTempDir, public ::testing::WithParamInterface<FailureCase> {};
 
 std::string manyWorkLines() {
   std::string lines;
@@ -75,7 +75,7 @@ std::string manyWorkLines() {
   return lines;
 }
 
-TEST_P(BatchSortFailures, EndTheRunWithTheFileAndTheReason) {
+TEST_P(OwnSortFailures, EndTheRunWithTheFileAndTheReason) {
   std::signal(SIGXFSZ, SIG_IGN);
   const FailureCase& c = GetParam();
   if (!c.workFile.empty()) writeFile("quorvel.wrk", c.workFile);
@@ -97,7 +97,7 @@ TEST_P(BatchSortFailures, EndTheRunWithTheFileAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchSortFailures,
+    Cases, OwnSortFailures,
     ::testing::Values(
         FailureCase{"NoWorkFile", "", kSortMemory, RLIM_INFINITY,
                     std::string("Could not open quorvel.wrk: ") + std::strerror(ENOENT)},
@@ -121,14 +121,14 @@ struct EarlierOutput {
   std::map<std::string, std::string> after;
 };
 
-class BatchSortOutput : public InTempDir, public ::testing::WithParamInterface<EarlierOutput> {};
+class OwnSortOutput : public InTempDir, public ::testing::WithParamInterface<EarlierOutput> {};
 
-TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
+TEST_P(OwnSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
   GetParam().prepare();
   if (GetParam().workFile) writeFile("quorvel.wrk", kWorkLines);
   TestRun run;
   run.ctx.state.sortColumn = 4;
-  PhaseResult end = runBatchSort(run.ctx);
+  PhaseResult end = runOwnSort(run.ctx);
   EXPECT_EQ(end, GetParam().workFile ? PhaseResult{} : RunOutcome::kFileFailure);
   ::unlink("quorvel.wrk");
   std::vector<int> held = run.ctx.state.earlierFiles.takeHeld();
@@ -138,7 +138,7 @@ TEST_P(BatchSortOutput, BecomesWrkWrkOnlyWhenTheSortSucceeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BatchSortOutput,
+    Table, OwnSortOutput,
     ::testing::Values(EarlierOutput{"None", [] {}, true, {{"wrk.wrk", kSortedLines}}},
                       EarlierOutput{"EarlierSortedFile",
                                     [] { writeFile("wrk.wrk", "earlier"); },
@@ -167,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A wrk.wrk that cannot be replaced (a folder has the name) stops the run
 // before the sort, naming the file.
-TEST_F(InTempDir, BatchSortStopsWhenWrkWrkCannotTakeAFile) {
+TEST_F(InTempDir, OwnSortStopsWhenWrkWrkCannotTakeAFile) {
   ASSERT_EQ(::mkdir("wrk.wrk", 0755), 0);
   writeFile("quorvel.wrk", kWorkLines);
   TestRun run;
   run.ctx.state.sortColumn = 4;
-  PhaseResult end = runBatchSort(run.ctx);
+  PhaseResult end = runOwnSort(run.ctx);
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(exitStatus(*end), 1);
   EXPECT_EQ(screenRows(run.screen.grid())[1],
