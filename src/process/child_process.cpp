@@ -125,11 +125,12 @@ int startChild(const ChildProgram& program, volatile pid_t& started) {
   return error;
 }
 
-int waitForChild(pid_t child, int& status, int options) {
-  while (::waitpid(child, &status, options) < 0) {
-    if (errno != EINTR) return errno;
+ChildWait waitForChild(pid_t child, int options) {
+  ChildWait wait;
+  while (::waitpid(child, &wait.status, options) < 0) {
+    if (errno != EINTR) return {0, errno};
   }
-  return 0;
+  return wait;
 }
 
 void stopChild(pid_t child, int signal, bool wholeGroup) noexcept {

@@ -33,9 +33,16 @@ struct ChildProgram {
 // it. Returns 0, or the errno that kept it from starting (then started stays 0).
 int startChild(const ChildProgram& program, volatile pid_t& started);
 
+// How a wait went: the child's wait status, or the errno that kept it.
+struct ChildWait {
+  int status = 0;
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
 // Waits for the child to end (or with WUNTRACED also to stop), through
-// interruptions by signals. Returns 0 with its status, or errno.
-int waitForChild(pid_t child, int& status, int options = 0);
+// interruptions by signals.
+ChildWait waitForChild(pid_t child, int options = 0);
 
 // Sends signal and then SIGCONT (so that a stopped child sees it too) to the
 // child, or to its whole process group, waits a moment for the child to end,

@@ -19,18 +19,19 @@ class Cursor {
         skip_(skip),
         buffer_(std::max<std::size_t>(bufferBytes, 256)) {}
 
-  // Moves to the next line; false at the segment's end or on a failed read.
-  bool advance(int& readError) {
+  // Moves to the next line; false at the segment's end or on a failed read
+  // (readError()).
+  bool advance() {
     pos_ += consumed_;
     consumed_ = 0;
     const std::uint8_t* lf = findLf();
     while (lf == nullptr) {
       if (next_ >= end_) {
         // A run's lines all end in LF: anything after the last is damage.
-        if (pos_ < fill_) readError = EIO;
+        if (pos_ < fill_) readError_ = EIO;
         return false;
       }
-      if (!refill(readError)) return false;
+      if (!refill()) return false;
       lf = findLf();
     }
     std::size_t length = static_cast<std::size_t>(lf - (buffer_.data() + pos_));
@@ -43,13 +44,14 @@ class Cursor {
   std::string_view line() const { return line_; }  // with its LF following
   std::string_view key() const { return lineKey(line_, skip_); }
   std::uint64_t prefix() const { return prefix_; }
+  int readError() const { return readError_; }  // errno of a failed read, else 0
 
  private:
   const std::uint8_t* findLf() const {
     return static_cast<const std::uint8_t*>(std::memchr(buffer_.data() + pos_, '\n', fill_ - pos_));
   }
 
-  bool refill(int& readError) {
+  bool refill() {
     std::size_t kept = fill_ - pos_;
     if (pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
     pos_ = 0;
@@ -57,8 +59,8 @@ class Cursor {
     // A line longer than the buffer makes it grow.
     if (fill_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     std::size_t want = std::min<std::uint64_t>(buffer_.size() - fill_, end_ - next_);
-    readError = from_->readAt(next_, std::span(buffer_).subspan(fill_, want));
-    if (readError != 0) return false;
+    readError_ = from_->readAt(next_, std::span(buffer_).subspan(fill_, want));
+    if (readError_ != 0) return false;
     next_ += want;
     fill_ += want;
     return true;
@@ -74,6 +76,7 @@ class Cursor {
   std::size_t consumed_ = 0;
   std::string_view line_;
   std::uint64_t prefix_ = 0;
+  int readError_ = 0;
 };
 
 // Gathers the merged lines and writes them in large blocks.
@@ -181,7 +184,8 @@ MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segment
   for (const Segment& segment : segments) {
     if (segment.size() == 0) continue;
     cursors.emplace_back(from, segment, bufferBytes, skip);
-    done.push_back(!cursors.back().advance(result.readError));
+    done.push_back(!cursors.back().advance());
+    result.readError = cursors.back().readError();
     if (result.readError != 0) return result;
   }
   if (cursors.empty()) return result;
@@ -195,7 +199,8 @@ MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segment
       result.writeError = output.error();
       return result;
     }
-    done[next] = !cursors[next].advance(result.readError);
+    done[next] = !cursors[next].advance();
+    result.readError = cursors[next].readError();
     if (result.readError != 0) return result;
     tree.replay();
   }

@@ -19,8 +19,8 @@ volatile pid_t gShellGroup = 0;
 // Waits until the shell ends. A shell that stops itself (a job-control
 // shell's suspend) would leave no one reading the terminal: it is continued.
 void waitForShell(int ttyFd, pid_t child) {
-  int status = 0;
-  while (waitForChild(child, status, WUNTRACED) == 0 && WIFSTOPPED(status)) {
+  for (ChildWait wait = waitForChild(child, WUNTRACED); wait.ok() && WIFSTOPPED(wait.status);
+       wait = waitForChild(child, WUNTRACED)) {
     ::tcsetpgrp(ttyFd, child);
     ::kill(-child, SIGCONT);
   }

@@ -34,8 +34,8 @@ ChildProgram shellCommand(const std::string& script) {
 int runToEnd(const ChildProgram& program) {
   volatile pid_t child = 0;
   if (startChild(program, child) != 0 || child <= 0) return -1;
-  int status = 0;
-  return waitForChild(child, status) == 0 ? status : -1;
+  ChildWait wait = waitForChild(child);
+  return wait.ok() ? wait.status : -1;
 }
 
 // Runs body in a child of the test, so that what it records or ignores stays
