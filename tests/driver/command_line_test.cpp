@@ -8,24 +8,9 @@
 
 #include "driver/version.h"
 #include "support/file_helpers.h"
+#include "support/parsed_command.h"
 
 namespace {
-struct Parsed {
-  CommandLine command;
-  std::string out;
-  std::string err;
-};
-
-Parsed parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "quorvel");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  CommandLine command = parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {command, out.str(), err.str()};
-}
-
 using Action = CommandLine::Action;
 
 struct ParseCase {

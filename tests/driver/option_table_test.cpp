@@ -16,24 +16,9 @@
 #include "core/settings.h"
 #include "driver/command_line.h"
 #include "support/file_helpers.h"
+#include "support/parsed_command.h"
 
 namespace {
-struct Parsed {
-  CommandLine command;
-  std::string out;
-  std::string err;
-};
-
-Parsed parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "quorvel");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  CommandLine command = parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {command, out.str(), err.str()};
-}
-
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }

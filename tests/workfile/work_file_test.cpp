@@ -35,6 +35,16 @@ class WorkFile : public InTempDir {
     EXPECT_TRUE(closeIntoPlace(run.ctx.state, run.ctx.state.outputFile));
     return readFile(kWorkFileName);
   }
+
+  // Both passes over quorvel.htl, the work file written but not finished.
+  static PhaseResult writeWorkFile(TestRun& run) {
+    run.screen.setPrintPosition(11, 0);
+    ScanState scan;
+    PhaseResult end = surveyDataFile(run.ctx, scan);
+    if (!end) end = startSecondPass(run.ctx);
+    if (!end) end = writeWorkLines(run.ctx, scan);
+    return end;
+  }
 };
 
 TEST_F(WorkFile, OnlyTheKeyByteChangesAndOnlyForLowerCaseAscii) {
@@ -62,11 +72,7 @@ TEST_F(WorkFile, WriteFailureIsReportedInsteadOfCreated) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
   TestRun run;
-  run.screen.setPrintPosition(11, 0);
-  ScanState scan;
-  PhaseResult end = surveyDataFile(run.ctx, scan);
-  if (!end) end = startSecondPass(run.ctx);
-  if (!end) end = writeWorkLines(run.ctx, scan);
+  PhaseResult end = writeWorkFile(run);
   if (!end) end = finishWorkFile(run.ctx);
   ::setrlimit(RLIMIT_FSIZE, &saved);
 
@@ -84,11 +90,7 @@ TEST_F(WorkFile, CompletionTimeThatCannotBeTakenStopsTheRun) {
   writeFile("quorvel.htl", "<a href=\"x\">entry</a>\r\n");
   writeFile(kWorkFileName, "earlier work file");
   TestRun run;
-  run.screen.setPrintPosition(11, 0);
-  ScanState scan;
-  PhaseResult end = surveyDataFile(run.ctx, scan);
-  if (!end) end = startSecondPass(run.ctx);
-  if (!end) end = writeWorkLines(run.ctx, scan);
+  PhaseResult end = writeWorkFile(run);
   ASSERT_FALSE(end.has_value());
   // Everything written, then the file's descriptor gone: its state cannot be read.
   ASSERT_TRUE(flushWrites(run.ctx.state.outputFile));
