@@ -11,6 +11,7 @@
 #include "import/link_line.h"
 #include "import/parsed_text.h"
 #include "import/parser_input.h"
+#include "import/reference_rewriter.h"
 #include "import/utf8_converter.h"
 
 namespace {
@@ -176,7 +177,7 @@ void onText(void* context, const xmlChar* text, int length) {
   if (!reader.linkOpen || reader.hiddenDepth > 0 || reader.plaintext) return;
   if (reader.ampersandHeld) {
     // The parser hands an unresolved reference over as "&" and then its name,
-    // just read: "&copy 2024" or "&notit;".
+    // just read: "&copyb" or "&notit;" (the rewriter made the others numeric).
     reader.ampersandHeld = false;
     if (isUnresolvedReference(inputBefore(reader.parser), piece)) {
       reader.title.append(unterminatedReference(piece));
@@ -212,7 +213,7 @@ void onError(void* context, const char* /*format*/, ...) {
 }
 
 struct SourceState {
-  const HtmlSource* source;
+  ReferenceRewriter* source;
   LinkReader* reader;
 };
 
@@ -226,7 +227,7 @@ int readSource(void* context, char* buffer, int size) {
     reader.tokenTooLong = true;
     return 0;
   }
-  int n = (*state->source)(buffer, size);
+  int n = state->source->read(buffer, size);
   if (n < 0) reader.readError = true;
   if (n > 0) reader.readSinceEvent += static_cast<std::size_t>(n);
   return n < 0 ? 0 : n;
@@ -254,7 +255,9 @@ ParseEnd findLinks(const HtmlSource& source, const LinkTaker& take, const Outlin
   handler.comment = onComment;
   std::memcpy(parser->sax, &handler, sizeof handler);
   parser->_private = &reader;
-  SourceState state{&source, &reader};
+  // References the parser does not know reach it as numeric ones.
+  ReferenceRewriter rewritten(source);
+  SourceState state{&rewritten, &reader};
   // The text is UTF-8 already (the converter made it so), whatever its <meta>
   // says. Implied elements stay: without them the parser drops the links of
   // most bookmark exports.

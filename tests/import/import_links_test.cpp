@@ -106,6 +106,50 @@ TEST(ImportLinks, DeepNestingNeedsNoDeepStack) {
   EXPECT_EQ(importLinks(html, {}).dataFile, "<a href=\"deep.htm\">Deep</a><br>\n");
 }
 
+// Addresses written with references: the line holds the address a browser
+// opens, and one that runs script when clicked is skipped however its scheme
+// was spelt.
+struct ReferenceAddressCase {
+  const char* name;
+  std::string html;
+  bool keepScriptLinks;
+  std::string dataFile;
+  std::size_t scriptLinks;  // skipped as script links
+};
+
+class ReferenceAddresses : public ::testing::TestWithParam<ReferenceAddressCase> {};
+
+TEST_P(ReferenceAddresses, AreTheAddressesABrowserOpens) {
+  const ReferenceAddressCase& c = GetParam();
+  ImportResult r = importLinks(c.html, {.keepScriptLinks = c.keepScriptLinks});
+  EXPECT_EQ(r.dataFile, c.dataFile);
+  EXPECT_EQ(r.skippedFor(SkipReason::kScript), c.scriptLinks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceAddresses,
+    ::testing::Values(
+        ReferenceAddressCase{"ColonReference", "<a href=\"javascript&colon;alert(1)\">a</a>", false,
+                             "", 1},
+        ReferenceAddressCase{"TabInTheScheme", "<a href=\"java&Tab;script:alert(1)\">a</a>", false,
+                             "", 1},
+        ReferenceAddressCase{"LineBreaksAroundAndInTheScheme",
+                             "<a href=\"&NewLine;&Tab;Jav&NewLine;aScript&colon;x\">a</a>", false,
+                             "", 1},
+        ReferenceAddressCase{"OtherScriptSchemes",
+                             "<a href=\"vbscript&colon;x\">a</a><a href=\"data&colon;,x\">b</a>",
+                             false, "", 2},
+        ReferenceAddressCase{"KeptWhenAskedAsABrowserReadsIt",
+                             "<a href=\"javascript&colon;void&lpar;0&rpar;\">a</a>", true,
+                             "<a href=\"javascript:void(0)\">a</a><br>\n", 0},
+        ReferenceAddressCase{"AnEscapedAmpersandIsNoColon",
+                             "<a href=\"javascript&amp;colon;x\">a</a>", false,
+                             "<a href=\"javascript&amp;colon;x\">a</a><br>\n", 0},
+        ReferenceAddressCase{"AnOrdinaryAddress",
+                             "<a href=\"https&colon;//e.example/&lpar;1&rpar;?a&equals;b\">a</a>",
+                             false, "<a href=\"https://e.example/(1)?a=b\">a</a><br>\n", 0}),
+    [](const auto& info) { return info.param.name; });
+
 struct SummaryCase {
   const char* name;
   std::size_t imported;
