@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/run_context.h"
 #include "core/output_names.h"
+#include "core/run_context.h"
 #include "core/run_outcome.h"
 #include "core/settings.h"
 

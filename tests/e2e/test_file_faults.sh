@@ -226,7 +226,7 @@ if command -v strace > /dev/null; then
         expect_unchanged "$what" "$new"
       else
         expect_eq "$(wait_exit)" "1" "$what: exit status"
-        screen_has "$what" "Could not create ${names[at]}\.htm: Input/output error"
+        screen_has "$what" "Could not put ${names[at]}\.htm in place: Input/output error"
         expect_unchanged "$what" "$before"
       fi
       no_temporary_file "$what"
@@ -271,6 +271,7 @@ if command -v strace > /dev/null; then
       grep -q "e0000159.htm" "$RUN/quorvel.htm" || fail "$what: quorvel.htm is not the new one"
     else
       expect_eq "$(cat "$RUN/quorvel.htm")" "$earlier" "$what: quorvel.htm"
+      screen_has "$what" "Could not put quorvel\.htm in place: Input/output error"
     fi
     no_temporary_file "$what"
   done
