@@ -104,6 +104,22 @@ CommandLine commandFrom(const Given& given) {
 
 // The value option given last without its value (the last word, or one
 // ending in "=").
+// A flag given a value the library refuses ("--viewport=x"): the words for it.
+std::string flagGivenAValue(int argc, const char* const* argv) {
+  std::span<const OptionRow> table = optionTable();
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--") break;
+    std::size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string_view::npos) continue;
+    std::string_view name = arg.substr(0, equals);
+    for (const OptionRow& row : table) {
+      if (!row.value && longName(row) == name) return std::string(name) + " takes no value";
+    }
+  }
+  return {};
+}
+
 std::string optionMissingItsValue(const CLI::App& app, int argc, const char* const* argv) {
   for (int i = argc - 1; i > 0; --i) {
     std::string_view arg = argv[i];
@@ -149,6 +165,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
       command.status = app.exit(error, out, err);
       return command;
     }
+    if (std::string flag = flagGivenAValue(argc, argv); !flag.empty()) return usageError(flag);
     if (std::string missing = optionMissingItsValue(app, argc, argv); !missing.empty()) {
       return usageError(missing + " needs a value: " + app.get_option(missing)->get_option_text());
     }

@@ -22,6 +22,15 @@ ValueRule anyText(std::string name) {
   return {.name = std::move(name)};
 }
 
+// A name that may hold anything but nothing: an empty one (an unset variable
+// in a cron line) would mean something else, every folder or standard output.
+ValueRule aName(std::string name, std::string takes) {
+  return {.name = std::move(name),
+          .accepts = [](std::string_view value) { return !value.empty(); },
+          .takes = std::move(takes),
+          .quoted = true};
+}
+
 // One of a few words, as "a|b" in the help and "a or b" in a refusal.
 ValueRule oneOf(std::vector<std::string_view> choices) {
   ValueRule rule;
@@ -87,13 +96,13 @@ std::vector<OptionRow> makeTable() {
        .selects = RunKind::kImport},
       {.id = OptionId::kFolder,
        .names = "--folder",
-       .value = anyText("NAME"),
+       .value = aName("NAME", "a folder's name"),
        .help = "Only the links of this bookmark folder (A/B: by its path)",
        .group = kImportGroup,
        .runs = ForRuns::kImport},
       {.id = OptionId::kOutput,
        .names = "-o,--output",
-       .value = anyText("OUT"),
+       .value = aName("OUT", "a file's name"),
        .help = "Write it to OUT instead (quorvel.htl), whole or not at all",
        .group = kImportGroup,
        .runs = ForRuns::kImport},

@@ -181,6 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
             "StrayWord",
             {"quorvel.htl"},
             "quorvel: unexpected argument quorvel.htl (quorvel reads quorvel.htl by itself)"},
+        WordingCase{"AFlagGivenAValue", {"--viewport=x"}, "quorvel: --viewport takes no value"},
+        // An empty name from an unset variable would mean every folder, or
+        // standard output: refused.
+        WordingCase{"AnEmptyOutput",
+                    {"--import", "b.html", "-o", ""},
+                    "quorvel: --output takes a file's name, not \"\""},
+        WordingCase{"AnEmptyFolder",
+                    {"--import", "firefox", "--folder", ""},
+                    "quorvel: --folder takes a folder's name, not \"\""},
         WordingCase{"AFileToImport",
                     {"bookmarks.html"},
                     "quorvel: unexpected argument bookmarks.html (quorvel reads quorvel.htl by "
