@@ -48,7 +48,8 @@ int runImport(const ImportRequest& request) {
   // whole into a tree first; plain HTML streams.
   StoreImport store = importBookmarkStore(
       request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder});
-  if (store.fromProfile) say("reading " + store.source);
+  // Which store a browser's name led to; quiet means nothing on success.
+  if (store.fromProfile && !request.quiet) say("reading " + store.source);
   if (store.outcome == StoreImport::Outcome::kFailed) {
     say(store.error);
     return 1;

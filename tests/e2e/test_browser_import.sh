@@ -46,6 +46,9 @@ expect_eq "$(cat out.htl)" '<a href="https://gr.example/">Ελληνικά &amp;
 expect_eq "$(cat err.txt)" "quorvel: reading $profile/Bookmarks
 quorvel: 2 links imported from $profile/Bookmarks; skipped 1 script link (kept with --keep-script-links)" \
   "Chromium import's lines on standard error"
+"$QUORVEL" --import chromium --folder "Links for the site" --quiet -o quiet.htl 2> err.txt
+expect_eq "$?:$(cat err.txt)" "0:" "a quiet import from a browser's name says nothing"
+expect_eq "$(cat quiet.htl)" "$(cat out.htl)" "a quiet import's lines"
 
 status=0
 "$QUORVEL" --import "$profile/Bookmarks" --folder "Links" > out.htl 2> err.txt || status=$?
