@@ -24,10 +24,10 @@
 namespace {
 constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
-StoreImport failed(StoreImport store, std::string error) {
+StoreImport failed(StoreImport& store, std::string error) {
   store.outcome = StoreImport::Outcome::kFailed;
   store.error = std::move(error);
-  return store;
+  return std::move(store);
 }
 
 // A reading that ended as an HTML import ends: the driver says it the same way.
@@ -92,24 +92,24 @@ StoreImport importPlaces(StoreImport store, const StoreOptions& options) {
   if (std::string error = copy.make(store.source); !error.empty()) return failed(store, error);
   PlacesReader reader;
   if (std::string error = reader.open(copy.database(), store.source); !error.empty()) {
-    return failed(std::move(store), error);
+    return failed(store, error);
   }
   std::size_t folder = 0;
   if (!options.folder.empty()) {
     FolderOutlineBuilder outline;
     StoreText names;
     if (std::string error = reader.read(PlacesPart::kFoldersOnly, outline, names); !error.empty()) {
-      return failed(std::move(store), error);
+      return failed(store, error);
     }
     auto found = chosen(outline, store, options);
-    if (auto* error = std::get_if<std::string>(&found)) return failed(std::move(store), *error);
+    if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
     folder = std::get<std::size_t>(found);
   }
   Lines lines(folder, options);
   StoreText text;
   if (std::string error = reader.read(PlacesPart::kEverything, lines.sink(), text);
       !error.empty()) {
-    return failed(std::move(store), error);
+    return failed(store, error);
   }
   return lines.done(std::move(store), text);
 }
@@ -136,9 +136,9 @@ std::string chromiumFailure(const ChromiumRead& read, const std::string& source)
 
 bool rewound(ByteSource& source, StoreImport& store) {
   if (source.rewind()) return true;
-  store = failed(std::move(store), "--folder reads " + store.source +
-                                       " twice, and it cannot be read again (a pipe or device):"
-                                       " save it to a file first");
+  store.outcome = StoreImport::Outcome::kFailed;
+  store.error = "--folder reads " + store.source +
+                " twice, and it cannot be read again (a pipe or device): save it to a file first";
   return false;
 }
 
@@ -148,7 +148,7 @@ StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions
   ImportResult first = readHtmlFolders(source, outline);
   if (first.end != ImportEnd::kDone) return endedAs(std::move(store), first);
   auto found = chosen(outline, store, options);
-  if (auto* error = std::get_if<std::string>(&found)) return failed(std::move(store), *error);
+  if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
   if (!rewound(source, store)) return store;
   Lines lines(std::get<std::size_t>(found), options);
   ImportResult second = readHtmlFolders(source, lines.sink());
@@ -174,10 +174,10 @@ StoreImport importChromium(StoreImport store, ByteSource& source, const StoreOpt
       return importHtml(std::move(store), source, options);
     }
     if (first.end != ChromiumRead::End::kDone) {
-      return failed(std::move(store), chromiumFailure(first, store.source));
+      return failed(store, chromiumFailure(first, store.source));
     }
     auto found = chosen(outline, store, options);
-    if (auto* error = std::get_if<std::string>(&found)) return failed(std::move(store), *error);
+    if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
     folder = std::get<std::size_t>(found);
     if (!rewound(source, store)) return store;
   }
@@ -186,7 +186,7 @@ StoreImport importChromium(StoreImport store, ByteSource& source, const StoreOpt
   ChromiumRead read = readChromiumBookmarks(source, lines.sink(), text);
   if (read.end == ChromiumRead::End::kNotBookmarks) return store;  // nothing was sent
   if (std::string error = chromiumFailure(read, store.source); !error.empty()) {
-    return failed(std::move(store), error);
+    return failed(store, error);
   }
   store = lines.done(std::move(store), text);
   store.result.undecodableBytes += read.undecodableBytes;
@@ -198,22 +198,22 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
   StoreImport store;
   store.source = name;
   if (!options.folder.empty() && collapseWhitespace(options.folder).empty()) {
-    return failed(std::move(store), kFolderNameMissing);
+    return failed(store, kFolderNameMissing);
   }
   if (std::optional<Browser> browser = browserNamed(name)) {
     ProfileStore profile = defaultProfileStore(*browser, userProfileHomes());
-    if (!profile.error.empty()) return failed(std::move(store), profile.error);
+    if (!profile.error.empty()) return failed(store, profile.error);
     store.source = profile.path;
     store.fromProfile = true;
   }
   FileResult<int> opened = openInput(store.source);
   if (!opened) {
-    return failed(std::move(store), failureText({FileAction::kRead, store.source, opened.error()}));
+    return failed(store, failureText({FileAction::kRead, store.source, opened.error()}));
   }
   Input input(*opened);
   struct stat info {};
   if (::fstat(input.fd(), &info) != 0) {
-    return failed(std::move(store), failureText({FileAction::kRead, store.source, errno}));
+    return failed(store, failureText({FileAction::kRead, store.source, errno}));
   }
   DescriptorSource source(input.fd());
   if (!S_ISREG(info.st_mode)) {
@@ -225,7 +225,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
   }
   std::string head(kStoreKindBytes, '\0');
   const ssize_t n = ::pread(input.fd(), head.data(), head.size(), 0);
-  if (n < 0) return failed(std::move(store), failureText({FileAction::kRead, store.source, errno}));
+  if (n < 0) return failed(store, failureText({FileAction::kRead, store.source, errno}));
   head.resize(static_cast<std::size_t>(n));
   switch (storeKindOf(head)) {
     case StoreKind::kSqlite:

@@ -76,7 +76,7 @@ class BookmarkEvents final : public nlohmann::json_sax<Json> {
 
   bool end_object() override {
     bytes_.event();
-    if (skipped_ > 0) return --skipped_, true;
+    if (skipped_ > 0) return leaveSkipped();
     if (containers_.back() == Container::kNode) endNode();
     containers_.pop_back();
     return !sink_.stopped();
@@ -96,7 +96,7 @@ class BookmarkEvents final : public nlohmann::json_sax<Json> {
 
   bool end_array() override {
     bytes_.event();
-    if (skipped_ > 0) return --skipped_, true;
+    if (skipped_ > 0) return leaveSkipped();
     containers_.pop_back();
     return true;
   }
@@ -123,6 +123,10 @@ class BookmarkEvents final : public nlohmann::json_sax<Json> {
   }
   bool skip() {
     ++skipped_;
+    return true;
+  }
+  bool leaveSkipped() {
+    --skipped_;
     return true;
   }
   bool enter(Container container) {

@@ -172,10 +172,9 @@ std::string PlacesReader::State::sendLinks(std::size_t folder, const Folder* aft
     sqlite3_bind_int64(statement, 5, before->id);
   }
   int status = SQLITE_OK;
-  std::string title;
   while (!sink.stopped() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
     database.rowCame();
-    title = text.clean(columnText(statement, 0));
+    const std::string title(text.clean(columnText(statement, 0)));
     sink.link(text.clean(columnText(statement, 1)), title);
   }
   sqlite3_reset(statement);
@@ -197,10 +196,10 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
     std::size_t next = 0;
     const Folder* lastPlaced = nullptr;  // its last folder with a position, sent
   };
-  const bool links = part == PlacesPart::kEverything;
+  const bool withLinks = part == PlacesPart::kEverything;
   std::vector<Frame> way{{root}};
   sent[root] = true;
-  if (links) {
+  if (withLinks) {
     if (auto error = sendLinks(root, nullptr, nullptr, Bounds::kUnplaced, sink, text);
         !error.empty()) {
       return error;
@@ -211,7 +210,7 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
     const Folder& folder = folders[frame.folder];
     if (frame.next == folder.children.size()) {
       std::string error;
-      if (links) {
+      if (withLinks) {
         error = frame.lastPlaced != nullptr
                     ? sendLinks(frame.folder, frame.lastPlaced, nullptr, Bounds::kAfter, sink, text)
                     : sendLinks(frame.folder, nullptr, nullptr, Bounds::kAll, sink, text);
@@ -224,7 +223,7 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
     const std::size_t child = folder.children[frame.next++];
     const Folder& next = folders[child];
     if (sqlite3_value_type(next.position.get()) != SQLITE_NULL) {
-      if (links) {
+      if (withLinks) {
         const Folder* after = frame.lastPlaced;
         std::string error =
             sendLinks(frame.folder, after, &next,
@@ -239,7 +238,7 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
       continue;
     }
     sent[child] = true;
-    if (links) {
+    if (withLinks) {
       if (auto error = sendLinks(child, nullptr, nullptr, Bounds::kUnplaced, sink, text);
           !error.empty()) {
         return error;
@@ -250,12 +249,11 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
   return {};
 }
 
-PlacesReader::~PlacesReader() {
-  delete state_;
-}
+PlacesReader::PlacesReader() = default;
+PlacesReader::~PlacesReader() = default;
 
 std::string PlacesReader::open(const std::string& database, const std::string& path) {
-  state_ = new State;
+  state_ = std::make_unique<State>();
   if (std::string error = state_->database.open(database, path); !error.empty()) return error;
   return state_->prepare();
 }

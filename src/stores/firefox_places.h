@@ -2,6 +2,7 @@
 // copy, so a running browser's open database is never touched.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "import/bookmark_tree.h"
@@ -20,7 +21,7 @@ enum class PlacesPart { kEverything, kFoldersOnly };
 // bookmarks were read.
 class PlacesReader {
  public:
-  PlacesReader() = default;
+  PlacesReader();
   ~PlacesReader();
   PlacesReader(const PlacesReader&) = delete;
   PlacesReader& operator=(const PlacesReader&) = delete;
@@ -31,7 +32,7 @@ class PlacesReader {
 
  private:
   struct State;
-  State* state_ = nullptr;
+  std::unique_ptr<State> state_;
 };
 
 // The copy of path made, opened and read whole: for a single reading.

@@ -1,5 +1,7 @@
 #include "stores/folder_by_name.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -57,22 +59,24 @@ std::variant<std::size_t, std::string> findFolder(const FolderOutline& outline,
   // A top folder's path is its name: it is meant before deeper folders of the
   // same name, which their paths name.
   std::size_t top = 0;
-  std::size_t tops = 0;
+  std::size_t topCount = 0;
   for (const Candidate& candidate : found) {
     if (candidate.byPath && outline.folders[candidate.folder].parent == 0) {
       top = candidate.folder;
-      ++tops;
+      ++topCount;
     }
   }
-  if (tops == 1 && name.find('/') == std::string_view::npos) return top;
+  if (topCount == 1 && name.find('/') == std::string_view::npos) return top;
   std::vector<std::string> list;
   if (!found.empty()) {
-    for (const Candidate& candidate : found) list.push_back(candidate.path);
+    std::transform(found.begin(), found.end(), std::back_inserter(list),
+                   [](const Candidate& candidate) { return candidate.path; });
     return "there are " + std::to_string(found.size()) + " folders " + std::string(name) + ": " +
            joinedList(list) + "; give one as its path with /";
   }
-  for (std::size_t folder : outline.folders[0].children)
-    list.push_back(outline.folders[folder].name);
+  const auto& tops = outline.folders[0].children;
+  std::transform(tops.begin(), tops.end(), std::back_inserter(list),
+                 [&outline](std::size_t folder) { return outline.folders[folder].name; });
   return "no folder " + std::string(name) +
          "; the top folders are: " + (list.empty() ? std::string("none") : joinedList(list));
 }

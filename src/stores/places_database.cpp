@@ -106,10 +106,12 @@ std::string PlacesDatabase::checkTables() {
     sqlite3_finalize(statement);
     rowCame();
     if (status != SQLITE_ROW && status != SQLITE_DONE) return failure("could not read");
-    if (type.empty()) return notOurs + "no table " + table;
-    if (type != "table") return notOurs + table + " is a " + type + ", not a table";
+    std::string why = notOurs;
+    if (type.empty()) return why.append("no table ").append(table);
+    if (type != "table")
+      return why.append(table).append(" is a ").append(type).append(", not a table");
     if (sqlite3_strnicmp(sql.c_str(), "CREATE VIRTUAL", 14) == 0) {
-      return notOurs + table + " is a virtual table";
+      return why.append(table).append(" is a virtual table");
     }
     // Every column read is a stored one: none computed by the schema.
     if (sqlite3_prepare_v2(db_, "SELECT name, hidden FROM pragma_table_xinfo(?1)", -1, &statement,
@@ -130,7 +132,7 @@ std::string PlacesDatabase::checkTables() {
     if (status != SQLITE_DONE) return failure("could not read");
     for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
       if (!wanted.columns[i].empty() && !found[i]) {
-        return notOurs + table + " has no column " + std::string(wanted.columns[i]);
+        return why.append(table).append(" has no column ").append(wanted.columns[i]);
       }
     }
   }
