@@ -160,6 +160,11 @@ seed fuzz_bookmark_tree bookmarks.json '{"roots": {"bookmark_bar": {"type": "fol
   ' "children": [{"type": "url", "name": "A", "url": "https://a.example/"}, {"type": "folder",' \
   ' "name": "F", "children": [{"type": "url", "name": "", "url": "place:x"}]}]},' \
   ' "other": {"children": []}, "synced": {"children": []}}}'
+# places.sqlite rows: a schema variant, then (id, type, parent, position, guid,
+# title length, title): the menu root, a folder in it, links in both.
+fresh fuzz_places
+seed fuzz_places menu '\x01\x02\x02\x00\x00\x00\x00' '\x03\x02\x02\x01\x04\x01F' \
+  '\x04\x01\x02\x02\x04\x01a' '\x05\x01\x03\xff\x04\x02b\x00' '\x06\x01\x03\x00\x04\x01c'
 # Inputs that take the other encodings' paths: UTF-16 by its byte-order mark,
 # a charset that iconv converts, references the parser resolves by older rules.
 seed fuzz_import utf16le '\xff\xfe<\0a\0 \0h\0r\0e\0f\0=\0x\0>\0\x3d\xd8\x00\xde<\0/\0a\0>\0'

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/file_error.h"
+#include "core/input_open.h"
 #include "driver/import_output.h"
 #include "import/html_links.h"
 #include "import/import_links.h"
@@ -44,10 +45,12 @@ int runImport(const ImportRequest& request) {
       return 1;
     }
   }
-  // A browser's own store, or any source with a folder asked for, is read
-  // whole into a tree first; plain HTML streams.
+  // A browser's own store, or any source with a folder asked for, goes
+  // through the stores' reader; plain HTML streams here. Both hand each line
+  // on as it is made: memory stays flat whatever the source's size.
+  auto write = [&output](std::string_view line) { return output.write(line); };
   StoreImport store = importBookmarkStore(
-      request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder});
+      request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder, write});
   // Which store a browser's name led to; quiet means nothing on success.
   if (store.fromProfile && !request.quiet) say("reading " + store.source);
   if (store.outcome == StoreImport::Outcome::kFailed) {
@@ -58,16 +61,17 @@ int runImport(const ImportRequest& request) {
   ImportResult result;
   if (store.outcome == StoreImport::Outcome::kImported) {
     result = std::move(store.result);
-    if (!output.write(result.dataFile)) result.end = ImportEnd::kWriteError;
   } else {
-    int fd = ::open(inputName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      say(FileError{FileAction::kRead, inputName, errno});
+    // Through a symbolic link only of the user's own or root's, as a run's inputs.
+    FileResult<int> opened = openInput(inputName);
+    if (!opened) {
+      say(FileError{FileAction::kRead, inputName, opened.error()});
       return 1;
     }
+    const int fd = *opened;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     DescriptorSource source(fd);
-    result = importLinks(source, {.keepScriptLinks = request.keepScriptLinks},
-                         [&output](std::string_view line) { return output.write(line); });
+    result = importLinks(source, {.keepScriptLinks = request.keepScriptLinks}, write);
     ::close(fd);
   }
   switch (result.end) {

@@ -1,6 +1,7 @@
-// A browser's bookmarks as a tree of folders and links, built from the events
-// of any source (a profile's store, an HTML export), and the data file of the
-// links under one of its folders.
+// A browser's bookmarks as events from any source (a profile's store, an HTML
+// export): the outline of its folders, which --folder is judged on, and the
+// links of one folder turned into data-file lines as they come, so that no
+// source is ever held whole.
 #pragma once
 
 #include <cstddef>
@@ -12,48 +13,69 @@
 #include "import/link_line.h"
 
 // What a reader of bookmarks reports, in the browser's own order: a folder's
-// name when it opens, then what it holds, then its close.
+// open, what it holds, then its close. A folder's name is given when it
+// opens, or by nameFolder before its close when the source stores it after
+// the folder's content.
 class BookmarkSink {
  public:
   virtual ~BookmarkSink() = default;
   virtual void openFolder(std::string_view name) = 0;
+  virtual void nameFolder(std::string_view name) = 0;
   virtual void closeFolder() = 0;
   virtual void link(std::string_view href, std::string_view title) = 0;
+  // True once nothing more is wanted (a line could not be written): a reader
+  // stops early then.
+  virtual bool stopped() const { return false; }
 };
 
-struct BookmarkNode {
-  static BookmarkNode folder(std::string_view name) { return {true, std::string(name), {}, {}}; }
-  static BookmarkNode link(std::string_view href, std::string_view title) {
-    return {false, std::string(title), std::string(href), {}};
-  }
-  bool isFolder = false;
-  std::string name;                   // a folder's name, a link's title
-  std::string href;                   // a link's address
-  std::vector<std::size_t> children;  // folders only, indexes into BookmarkTree::nodes
+struct OutlineFolder {
+  std::string name;                   // as a browser shows it: whitespace collapsed
+  std::size_t parent = 0;             // index in FolderOutline::folders
+  std::vector<std::size_t> children;  // its folders, in order
 };
 
-// nodes[0] is the top: the folder that holds the top folders and the links
-// outside any folder.
-struct BookmarkTree {
-  std::vector<BookmarkNode> nodes{BookmarkNode::folder({})};
+// The folders alone, numbered in the order they open; folders[0] is the top,
+// which holds the top folders and the links outside any folder.
+struct FolderOutline {
+  std::vector<OutlineFolder> folders{OutlineFolder{}};
 };
 
-// Builds a tree from the events; a close without an open is ignored, and
-// folders left open are closed at the end.
-class BookmarkTreeBuilder final : public BookmarkSink {
+// Builds the outline from the events, links ignored; a close without an open
+// is ignored, and folders left open are closed at the end.
+class FolderOutlineBuilder final : public BookmarkSink {
  public:
   void openFolder(std::string_view name) override;
+  void nameFolder(std::string_view name) override;
   void closeFolder() override;
-  void link(std::string_view href, std::string_view title) override;
-  const BookmarkTree& tree() const { return tree_; }
+  void link(std::string_view /*href*/, std::string_view /*title*/) override {}
+  const FolderOutline& outline() const { return outline_; }
 
  private:
-  std::size_t add(BookmarkNode node);
-  BookmarkTree tree_;
+  FolderOutline outline_;
   std::vector<std::size_t> open_{0};
 };
 
-// The data file of the links under a folder (every one at any depth, in
-// order), each through linkLine, the skipped ones counted.
-ImportResult importFolder(const BookmarkTree& tree, std::size_t folder,
-                          const LinkLineOptions& options);
+// The data-file lines of the links under one folder (every one at any
+// depth, in order), each through takeLink to write, the skipped ones counted.
+// The folder is the outline's number of the same events; 0 takes every link.
+class FolderLines final : public BookmarkSink {
+ public:
+  FolderLines(std::size_t folder, const LinkLineOptions& options, LineWriter write)
+      : folder_(folder), options_(options), write_(std::move(write)) {}
+  void openFolder(std::string_view name) override;
+  void nameFolder(std::string_view /*name*/) override {}
+  void closeFolder() override;
+  void link(std::string_view href, std::string_view title) override;
+  bool stopped() const override { return writeFailed_; }
+  ImportResult& result() { return result_; }
+
+ private:
+  std::size_t folder_;
+  LinkLineOptions options_;
+  LineWriter write_;
+  ImportResult result_;
+  std::size_t opened_ = 0;
+  // Folders open inside the chosen one, counting itself; 0 while outside it.
+  std::size_t depthInside_ = 0;
+  bool writeFailed_ = false;
+};

@@ -2,13 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "import/byte_source.h"
-#include "import/encoding_choice.h"
 #include "import/html_links.h"
-#include "import/import_links.h"
-#include "import/utf8_converter.h"
 
 namespace {
 // A heading whose list has not begun yet: it opens a folder when its list
@@ -35,22 +32,9 @@ class PendingFolder {
   std::optional<std::string> name_;
 };
 
-// The document as UTF-8, decoded as the import decodes any HTML file.
-std::string decoded(std::string_view html) {
-  MemorySource source(html);
-  int error = 0;
-  std::string_view head = html.substr(0, kHtmlProbeBytes);
-  EncodingChoice choice = chooseEncoding(source, head, head.size() == html.size(), error);
-  std::string text;
-  Utf8Converter converter(choice.encoding);
-  converter.convert(html.substr(choice.byteOrderMark), true, text);
-  return text;
-}
 }  // namespace
 
-void readHtmlFolders(std::string_view html, BookmarkSink& sink) {
-  const std::string text = decoded(html);
-  std::string_view rest = text;
+ImportResult readHtmlFolders(ByteSource& source, BookmarkSink& sink) {
   PendingFolder pending(sink);
   // For each list open: whether it is a folder's, to be closed with it.
   std::vector<bool> lists;
@@ -62,21 +46,22 @@ void readHtmlFolders(std::string_view html, BookmarkSink& sink) {
                          if (lists.back()) sink.closeFolder();
                          lists.pop_back();
                        }};
-  findLinks(
-      [&rest](char* buffer, int size) {
-        std::size_t n = std::min(rest.size(), static_cast<std::size_t>(size));
-        rest.copy(buffer, n);
-        rest.remove_prefix(n);
-        return static_cast<int>(n);
-      },
+  ImportResult result = readHtmlLinks(
+      source,
       [&](std::string_view href, std::string_view title) {
         pending.flushEmpty();
         sink.link(href, title);
-        return true;
+        return !sink.stopped();
       },
       &outline);
   pending.flushEmpty();
   for (; !lists.empty(); lists.pop_back()) {
     if (lists.back()) sink.closeFolder();
   }
+  return result;
+}
+
+ImportResult readHtmlFolders(std::string_view html, BookmarkSink& sink) {
+  MemorySource source(html);
+  return readHtmlFolders(source, sink);
 }

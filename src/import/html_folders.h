@@ -5,7 +5,12 @@
 #include <string_view>
 
 #include "import/bookmark_tree.h"
+#include "import/byte_source.h"
+#include "import/import_links.h"
 
-// Parses html (read as UTF-8) as findLinks does; links outside any folder
-// belong to the top, as the export's first list holds them.
-void readHtmlFolders(std::string_view html, BookmarkSink& sink);
+// Reads source as readHtmlLinks does (the same probe, encoding and limits,
+// and the same ends in the result); links outside any folder belong to the
+// top, as the export's first list holds them. The result counts no link: the
+// sink takes them.
+ImportResult readHtmlFolders(ByteSource& source, BookmarkSink& sink);
+ImportResult readHtmlFolders(std::string_view html, BookmarkSink& sink);

@@ -96,8 +96,7 @@ class ConvertedInput {
 };
 }  // namespace
 
-ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
-                         const LineWriter& write) {
+ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take, const OutlineTaker* outline) {
   ImportResult result;
   std::string head;
   if (!readHead(source, head, kHtmlProbeBytes, result.error)) {
@@ -118,14 +117,10 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
   }
   head.erase(0, result.encoding.byteOrderMark);
   ConvertedInput input(source, result.encoding.encoding, std::move(head));
-  bool writeFailed = false;
   ParseEnd end = findLinks([&input](char* buffer, int size) { return input.read(buffer, size); },
-                           [&](std::string_view href, std::string_view text) {
-                             writeFailed = !takeLink(result, href, text, options, write);
-                             return !writeFailed;
-                           });
+                           take, outline);
   result.undecodableBytes = input.undecodableBytes();
-  if (writeFailed) {
+  if (end == ParseEnd::kStopped) {
     result.end = ImportEnd::kWriteError;
   } else if (end == ParseEnd::kTokenTooLong) {
     result.end = ImportEnd::kTokenTooLong;
@@ -135,6 +130,18 @@ ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
     result.end = ImportEnd::kReadError;
     result.error = input.error();
   }
+  return result;
+}
+
+ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
+                         const LineWriter& write) {
+  // The counts are kept apart from the reading's result, which is made last.
+  ImportResult counts;
+  ImportResult result = readHtmlLinks(source, [&](std::string_view href, std::string_view text) {
+    return takeLink(counts, href, text, options, write);
+  });
+  result.imported = counts.imported;
+  result.skipped = counts.skipped;
   return result;
 }
 
@@ -206,6 +213,11 @@ std::string encodingSummary(const ImportResult& result, std::string_view fileNam
         .append(" could not be read as ")
         .append(choice.encoding.name)
         .append(" and became U+FFFD");
+  }
+  if (result.droppedNuls > 0) {
+    line.append(line.empty() ? std::string(fileName) + ": " : "; ")
+        .append(count(result.droppedNuls, "NUL character", "NUL characters"))
+        .append(" left out");
   }
   return line;
 }

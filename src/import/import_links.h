@@ -12,6 +12,7 @@
 
 #include "import/byte_source.h"
 #include "import/encoding_choice.h"
+#include "import/html_links.h"
 #include "import/link_line.h"
 
 inline constexpr std::size_t kSkipReasons = 4;
@@ -36,6 +37,7 @@ struct ImportResult {
   int error = 0;
   EncodingChoice encoding;
   std::uint64_t undecodableBytes = 0;  // input bytes that became U+FFFD
+  std::uint64_t droppedNuls = 0;       // NUL characters of a store's text, left out
   std::string dataFile;                // the lines, for an import of bytes in memory
   std::size_t imported = 0;
   std::array<std::size_t, kSkipReasons> skipped{};  // indexed by SkipReason
@@ -52,6 +54,13 @@ using LineWriter = std::function<bool(std::string_view line)>;
 ImportResult importLinks(ByteSource& source, const LinkLineOptions& options,
                          const LineWriter& write);
 
+// The links (and the outline, when one is asked for) of an HTML document as
+// findLinks reports them, read as importLinks reads it: the same probe for
+// HTML, choice of encoding and limits, so that every reading of HTML ends
+// the same way. A take that returns false ends it as kWriteError.
+ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take,
+                           const OutlineTaker* outline = nullptr);
+
 // One link: its line, with its LF, handed to write and counted as imported,
 // or its reason for being left out counted. False when write failed.
 bool takeLink(ImportResult& result, std::string_view href, std::string_view text,
@@ -65,5 +74,6 @@ ImportResult importLinks(std::string_view html, const LinkLineOptions& options);
 std::string importSummary(const ImportResult& result, std::string_view fileName);
 
 // The line that tells how the file was decoded when it was not plain UTF-8,
-// or how many of its bytes could not be; empty otherwise.
+// or how many of its bytes could not be (and how many NUL characters of a
+// store's text were left out); empty otherwise.
 std::string encodingSummary(const ImportResult& result, std::string_view fileName);

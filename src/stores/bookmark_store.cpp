@@ -1,76 +1,195 @@
 #include "stores/bookmark_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <utility>
-#include <vector>
+#include <variant>
 
 #include "core/file_error.h"
+#include "core/input_open.h"
 #include "import/bookmark_tree.h"
+#include "import/byte_source.h"
 #include "import/html_folders.h"
 #include "stores/browser_profiles.h"
 #include "stores/chromium_bookmarks.h"
 #include "stores/firefox_places.h"
 #include "stores/folder_by_name.h"
+#include "stores/places_copy.h"
 #include "stores/store_kind.h"
 
 namespace {
-constexpr std::size_t kReadBlock = std::size_t{64} * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
-// Up to limit bytes of a file (all of it without one), or nullopt with errno set.
-std::optional<std::string> readFile(const std::string& name, std::size_t limit) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  std::vector<char> block(kReadBlock);
-  while (limit == 0 || bytes.size() < limit) {
-    ssize_t n = ::read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      errno = error;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(block.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (limit != 0 && bytes.size() > limit) bytes.resize(limit);
-  return bytes;
-}
-
-std::string readFailure(const std::string& name) {
-  return failureText({FileAction::kRead, name, errno});
-}
-
-StoreImport failed(StoreImport store, std::string error) {
+StoreImport failed(StoreImport& store, std::string error) {
   store.outcome = StoreImport::Outcome::kFailed;
   store.error = std::move(error);
+  return std::move(store);
+}
+
+// A reading that ended as an HTML import ends: the driver says it the same way.
+StoreImport endedAs(StoreImport store, const ImportResult& reading) {
+  store.outcome = StoreImport::Outcome::kImported;
+  store.result.end = reading.end;
+  store.result.error = reading.error;
   return store;
 }
 
-StoreImport unreadable(StoreImport store) {
-  std::string error = readFailure(store.source);
-  return failed(std::move(store), std::move(error));
+// The descriptor, closed at the end of the reading.
+class Input {
+ public:
+  explicit Input(int fd) : fd_(fd) {}
+  ~Input() { ::close(fd_); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The lines of the chosen folder, to the caller's writer or kept.
+class Lines {
+ public:
+  Lines(std::size_t folder, const StoreOptions& options)
+      : sink_(folder, options.lines, options.write ? options.write : keep()) {}
+  FolderLines& sink() { return sink_; }
+  StoreImport done(StoreImport store, const StoreText& text) {
+    store.outcome = StoreImport::Outcome::kImported;
+    ImportResult& result = sink_.result();
+    if (sink_.stopped()) result.end = ImportEnd::kWriteError;
+    text.report(result);
+    result.dataFile = std::move(kept_);
+    store.result = std::move(result);
+    return store;
+  }
+
+ private:
+  LineWriter keep() {
+    return [this](std::string_view line) {
+      kept_.append(line);
+      return true;
+    };
+  }
+  std::string kept_;
+  FolderLines sink_;
+};
+
+// The outline's folder --folder names, or the message.
+std::variant<std::size_t, std::string> chosen(const FolderOutlineBuilder& outline,
+                                              const StoreImport& store,
+                                              const StoreOptions& options) {
+  auto found = findFolder(outline.outline(), options.folder);
+  if (auto* error = std::get_if<std::string>(&found)) *error += " (in " + store.source + ")";
+  return found;
 }
 
-// The tree's links, or the folder's when one is asked for.
-StoreImport linesOf(StoreImport store, const BookmarkTree& tree, const StoreOptions& options) {
+StoreImport importPlaces(StoreImport store, const StoreOptions& options) {
+  PlacesCopy copy;
+  if (std::string error = copy.make(store.source); !error.empty()) return failed(store, error);
+  PlacesReader reader;
+  if (std::string error = reader.open(copy.database(), store.source); !error.empty()) {
+    return failed(store, error);
+  }
   std::size_t folder = 0;
   if (!options.folder.empty()) {
-    auto found = findFolder(tree, options.folder);
-    if (const auto* error = std::get_if<std::string>(&found)) {
-      std::string message = *error + " (in " + store.source + ")";
-      return failed(std::move(store), std::move(message));
+    FolderOutlineBuilder outline;
+    StoreText names;
+    if (std::string error = reader.read(PlacesPart::kFoldersOnly, outline, names); !error.empty()) {
+      return failed(store, error);
     }
+    auto found = chosen(outline, store, options);
+    if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
     folder = std::get<std::size_t>(found);
   }
-  store.outcome = StoreImport::Outcome::kImported;
-  store.result = importFolder(tree, folder, options.lines);
+  Lines lines(folder, options);
+  StoreText text;
+  if (std::string error = reader.read(PlacesPart::kEverything, lines.sink(), text);
+      !error.empty()) {
+    return failed(store, error);
+  }
+  return lines.done(std::move(store), text);
+}
+
+std::string chromiumFailure(const ChromiumRead& read, const std::string& source) {
+  switch (read.end) {
+    case ChromiumRead::End::kBadJson:
+      return source + ": not valid JSON: " + read.message;
+    case ChromiumRead::End::kTooLong:
+      return source + ": a JSON string of over " + std::to_string(kLongestJsonToken / kMiB) +
+             " MiB: not imported";
+    case ChromiumRead::End::kTooDeep:
+      return source + ": bookmarks nested more than " + std::to_string(kDeepestJsonNodes) +
+             " deep: not imported";
+    case ChromiumRead::End::kReadError:
+      return failureText({FileAction::kRead, source, read.error});
+    case ChromiumRead::End::kDone:
+    case ChromiumRead::End::kNotBookmarks:
+    case ChromiumRead::End::kStopped:
+      break;
+  }
+  return {};
+}
+
+bool rewound(ByteSource& source, StoreImport& store) {
+  if (source.rewind()) return true;
+  store.outcome = StoreImport::Outcome::kFailed;
+  store.error = "--folder reads " + store.source +
+                " twice, and it cannot be read again (a pipe or device): save it to a file first";
+  return false;
+}
+
+// An HTML export, or JSON that holds no bookmarks, with --folder.
+StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions& options) {
+  FolderOutlineBuilder outline;
+  ImportResult first = readHtmlFolders(source, outline);
+  if (first.end != ImportEnd::kDone) return endedAs(std::move(store), first);
+  auto found = chosen(outline, store, options);
+  if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
+  if (!rewound(source, store)) return store;
+  Lines lines(std::get<std::size_t>(found), options);
+  ImportResult second = readHtmlFolders(source, lines.sink());
+  store = lines.done(std::move(store), StoreText());
+  store.result.encoding = second.encoding;
+  store.result.undecodableBytes = second.undecodableBytes;
+  if (second.end != ImportEnd::kDone) {
+    store.result.end = second.end;
+    store.result.error = second.error;
+  }
+  return store;
+}
+
+StoreImport importChromium(StoreImport store, ByteSource& source, const StoreOptions& options) {
+  std::size_t folder = 0;
+  if (!options.folder.empty()) {
+    FolderOutlineBuilder outline;
+    StoreText names;
+    ChromiumRead first = readChromiumBookmarks(source, outline, names);
+    if (first.end == ChromiumRead::End::kNotBookmarks) {
+      // JSON that is not a Bookmarks file is read as any other file.
+      if (!rewound(source, store)) return store;
+      return importHtml(std::move(store), source, options);
+    }
+    if (first.end != ChromiumRead::End::kDone) {
+      return failed(store, chromiumFailure(first, store.source));
+    }
+    auto found = chosen(outline, store, options);
+    if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
+    folder = std::get<std::size_t>(found);
+    if (!rewound(source, store)) return store;
+  }
+  Lines lines(folder, options);
+  StoreText text;
+  ChromiumRead read = readChromiumBookmarks(source, lines.sink(), text);
+  if (read.end == ChromiumRead::End::kNotBookmarks) return store;  // nothing was sent
+  if (std::string error = chromiumFailure(read, store.source); !error.empty()) {
+    return failed(store, error);
+  }
+  store = lines.done(std::move(store), text);
+  store.result.undecodableBytes += read.undecodableBytes;
   return store;
 }
 }  // namespace
@@ -78,31 +197,44 @@ StoreImport linesOf(StoreImport store, const BookmarkTree& tree, const StoreOpti
 StoreImport importBookmarkStore(const std::string& name, const StoreOptions& options) {
   StoreImport store;
   store.source = name;
+  if (!options.folder.empty() && collapseWhitespace(options.folder).empty()) {
+    return failed(store, kFolderNameMissing);
+  }
   if (std::optional<Browser> browser = browserNamed(name)) {
     ProfileStore profile = defaultProfileStore(*browser, userProfileHomes());
-    if (!profile.error.empty()) return failed(std::move(store), profile.error);
+    if (!profile.error.empty()) return failed(store, profile.error);
     store.source = profile.path;
     store.fromProfile = true;
   }
-  std::optional<std::string> head = readFile(store.source, kStoreKindBytes);
-  if (!head) return unreadable(std::move(store));
-  const StoreKind kind = storeKindOf(*head);
-  if (kind == StoreKind::kHtml && options.folder.empty()) return store;
-
-  BookmarkTreeBuilder builder;
-  if (kind == StoreKind::kSqlite) {
-    if (std::string error = readFirefoxPlaces(store.source, builder); !error.empty()) {
-      return failed(std::move(store), error);
-    }
-    return linesOf(std::move(store), builder.tree(), options);
+  FileResult<int> opened = openInput(store.source);
+  if (!opened) {
+    return failed(store, failureText({FileAction::kRead, store.source, opened.error()}));
   }
-  std::optional<std::string> text = readFile(store.source, 0);
-  if (!text) return unreadable(std::move(store));
-  if (kind == StoreKind::kJson && readChromiumBookmarks(*text, builder)) {
-    return linesOf(std::move(store), builder.tree(), options);
+  Input input(*opened);
+  struct stat info {};
+  if (::fstat(input.fd(), &info) != 0) {
+    return failed(store, failureText({FileAction::kRead, store.source, errno}));
   }
-  // A JSON file that is not a Bookmarks file is read as any other file.
+  DescriptorSource source(input.fd());
+  if (!S_ISREG(info.st_mode)) {
+    // A pipe or device is no store: read as HTML, and never its first bytes
+    // here, which a second opening would not see again.
+    if (options.folder.empty()) return store;
+    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
+    return importHtml(std::move(store), source, options);
+  }
+  std::string head(kStoreKindBytes, '\0');
+  const ssize_t n = ::pread(input.fd(), head.data(), head.size(), 0);
+  if (n < 0) return failed(store, failureText({FileAction::kRead, store.source, errno}));
+  head.resize(static_cast<std::size_t>(n));
+  switch (storeKindOf(head)) {
+    case StoreKind::kSqlite:
+      return importPlaces(std::move(store), options);
+    case StoreKind::kJson:
+      return importChromium(std::move(store), source, options);
+    case StoreKind::kHtml:
+      break;
+  }
   if (options.folder.empty()) return store;
-  readHtmlFolders(*text, builder);
-  return linesOf(std::move(store), builder.tree(), options);
+  return importHtml(std::move(store), source, options);
 }

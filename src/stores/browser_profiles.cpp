@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "core/file_error.h"
+#include "stores/store_files.h"
 
 namespace {
 struct Section {
@@ -22,11 +24,9 @@ struct Section {
   }
 };
 
-std::optional<std::string> fileText(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Far past any real profiles.ini or Local State; a link to an endless file
+// is refused at it.
+constexpr std::size_t kLongestSideFile = std::size_t{4} * 1024 * 1024;
 
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -52,20 +52,27 @@ std::vector<Section> iniSections(std::string_view text) {
   return sections;
 }
 
-bool isReadable(const std::string& name) {
-  return ::access(name.c_str(), R_OK) == 0;
+// The reason a file cannot be had: missing, or the system's word for why not
+// (a folder the user may not enter, a link of another user's).
+std::string whyNot(const FileError& failure) {
+  if (failure.error == ENOENT) return failure.name + " not found";
+  return failureText(failure);
 }
 
 ProfileStore found(const std::string& path, const std::string& what) {
-  if (isReadable(path)) return {path, {}};
-  return {{}, "no " + what + " bookmarks for this user: " + path + " not found"};
+  FileResult<int> opened = openRegularInput(path);
+  if (opened) {
+    ::close(*opened);
+    return {path, {}};
+  }
+  return {{}, "no " + what + " bookmarks for this user: " + whyNot(opened.failure())};
 }
 
 ProfileStore firefoxStore(const ProfileHomes& homes) {
   const std::string folder = homes.home + "/.mozilla/firefox";
   const std::string iniName = folder + "/profiles.ini";
-  std::optional<std::string> ini = fileText(iniName);
-  if (!ini) return {{}, "no Firefox profile for this user: " + iniName + " not found"};
+  FileResult<std::string> ini = readSmallFile(iniName, kLongestSideFile);
+  if (!ini) return {{}, "no Firefox profile for this user: " + whyNot(ini.failure())};
   const std::vector<Section> sections = iniSections(*ini);
   std::vector<const Section*> profiles;
   std::string installDefault;
@@ -90,7 +97,8 @@ ProfileStore firefoxStore(const ProfileHomes& homes) {
 
 ProfileStore chromiumStore(const std::string& folder, const std::string& what) {
   std::string profile = "Default";
-  if (std::optional<std::string> state = fileText(folder + "/Local State")) {
+  // An unreadable Local State leaves the default profile.
+  if (FileResult<std::string> state = readSmallFile(folder + "/Local State", kLongestSideFile)) {
     const auto json = nlohmann::json::parse(*state, nullptr, false);
     const auto section = json.is_object() ? json.find("profile") : json.end();
     if (section != json.end() && section->is_object()) {

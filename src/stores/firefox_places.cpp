@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "stores/places_copy.h"
+#include "stores/places_database.h"
 
 namespace {
-constexpr int kBookmark = 1;
-constexpr int kFolder = 2;
-
 // The roots as the browser shows them, in the order its export lists them;
 // the menu's content is the top of the export, not a folder of it. The tags
 // root holds tags, not bookmarks.
@@ -31,100 +28,258 @@ constexpr std::array<Root, 4> kRoots = {{
     {"mobile______", "Mobile Bookmarks"},
 }};
 
-// The one query: every entry with its address, in each folder's order.
-constexpr const char* kEntries =
-    "SELECT b.id, b.type, b.parent, b.title, b.guid, p.url FROM moz_bookmarks b"
-    " LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position, b.id";
+// Every folder, each folder's in its order (a missing position first).
+constexpr const char* kFolders =
+    "SELECT id, parent, position, title, guid FROM moz_bookmarks WHERE type = 2"
+    " ORDER BY parent, position, id";
+// A folder's links between two of its folders, over the (parent, position)
+// index, whose keys end in the id: lower and upper bounds are optional.
+constexpr std::string_view kLinks =
+    "SELECT b.title, p.url FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"
+    " WHERE b.parent = ?1 AND b.type = 1";
+constexpr std::string_view kAfter = " AND (b.position, b.id) > (?2, ?3)";
+constexpr std::string_view kBefore = " AND (b.position, b.id) < (?4, ?5)";
+constexpr std::string_view kInOrder = " ORDER BY b.position, b.id";
+constexpr std::string_view kUnplaced = " AND b.position IS NULL ORDER BY b.id";
+// Made in the private copy when a damaged store lacks it, so that no folder
+// costs a scan of the whole table.
+constexpr const char* kParentIndexCheck =
+    "SELECT 1 FROM pragma_index_list('moz_bookmarks') l, pragma_index_info(l.name) i"
+    " WHERE i.seqno = 0 AND i.name = 'parent'";
+constexpr const char* kParentIndex =
+    "CREATE INDEX quorvel_parent_position ON moz_bookmarks (parent, position)";
 
-struct Entry {
-  int type = 0;
-  std::string title;
-  std::string url;
+struct ValueFree {
+  void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
 };
-using Entries = std::unordered_map<std::int64_t, Entry>;
-// Each folder's entries in its order.
-using Children = std::unordered_map<std::int64_t, std::vector<std::int64_t>>;
-
-struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
+struct Finalize {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
-std::string textColumn(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
+struct Folder {
+  std::int64_t id = 0;
+  std::unique_ptr<sqlite3_value, ValueFree> position;  // as stored: the bound of a range
+  std::string title;
+  std::vector<std::size_t> children;  // its folders, in order
+};
+
+std::string_view columnText(sqlite3_stmt* statement, int column) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  // Read as bytes: a NUL inside a title does not cut it.
+  return bytes == nullptr
+             ? std::string_view()
+             : std::string_view(bytes,
+                                static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// The link statements, by the bounds they take.
+enum class Bounds { kUnplaced, kAll, kBefore, kAfter, kBetween };
+
+}  // namespace
+
+struct PlacesReader::State {
+  PlacesDatabase database;
+  std::vector<Folder> folders;
+  std::vector<std::size_t> roots;  // for each of kRoots, its folder or npos
+  // By Bounds: links without a position, all with one, before a folder, after
+  // one, between two.
+  std::array<Statement, 5> links;
+
+  std::string prepare();
+  std::string loadFolders(StoreText& text);
+  std::string sendLinks(std::size_t folder, const Folder* after, const Folder* before,
+                        Bounds bounds, BookmarkSink& sink, StoreText& text);
+  std::string sendFolder(std::size_t root, PlacesPart part, std::vector<bool>& sent,
+                         BookmarkSink& sink, StoreText& text);
+};
+
+std::string PlacesReader::State::prepare() {
+  sqlite3* db = database.handle();
+  Statement check;
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(db, kParentIndexCheck, -1, &prepared, nullptr) != SQLITE_OK) {
+    return database.failure("could not read");
+  }
+  check.reset(prepared);
+  const int status = sqlite3_step(check.get());
+  check.reset();
+  if (status == SQLITE_DONE &&
+      sqlite3_exec(db, kParentIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return database.failure("could not index");
+  }
+  const std::array<std::string, 5> sql = {
+      std::string(kLinks) + std::string(kUnplaced),
+      std::string(kLinks) + " AND b.position IS NOT NULL" + std::string(kInOrder),
+      std::string(kLinks) + std::string(kBefore) + std::string(kInOrder),
+      std::string(kLinks) + std::string(kAfter) + std::string(kInOrder),
+      std::string(kLinks) + std::string(kAfter) + std::string(kBefore) + std::string(kInOrder)};
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql[i].c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+      return database.failure("could not read");
+    }
+    links[i].reset(prepared);
+  }
+  return {};
 }
 
-// A folder's content, depth first. An explicit stack, -1 for a folder's close:
-// a damaged database can even loop, so each entry is sent once at most.
-void sendChildren(const Entries& entries, Children& children, std::int64_t folder,
-                  BookmarkSink& sink) {
-  std::vector<std::int64_t> pending;
-  auto pushChildren = [&](std::int64_t id) {
-    auto found = children.find(id);
-    if (found == children.end()) return;
-    std::vector<std::int64_t> held = std::move(found->second);
-    children.erase(found);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) pending.push_back(*it);
+std::string PlacesReader::State::loadFolders(StoreText& text) {
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(database.handle(), kFolders, -1, &prepared, nullptr) != SQLITE_OK) {
+    return database.failure("could not read");
+  }
+  Statement statement(prepared);
+  std::unordered_map<std::int64_t, std::size_t> byId;
+  std::vector<std::int64_t> parents;
+  roots.assign(kRoots.size(), kNone);
+  int status = SQLITE_OK;
+  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    database.rowCame();
+    Folder folder;
+    folder.id = sqlite3_column_int64(statement.get(), 0);
+    folder.position.reset(sqlite3_value_dup(sqlite3_column_value(statement.get(), 2)));
+    folder.title = text.clean(columnText(statement.get(), 3));
+    const std::string_view guid = columnText(statement.get(), 4);
+    for (std::size_t i = 0; i < kRoots.size(); ++i) {
+      if (guid == kRoots[i].guid && roots[i] == kNone) roots[i] = folders.size();
+    }
+    byId.emplace(folder.id, folders.size());
+    parents.push_back(sqlite3_column_int64(statement.get(), 1));
+    folders.push_back(std::move(folder));
+  }
+  if (status != SQLITE_DONE) return database.failure("could not read");
+  // The rows came in each parent's order.
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (auto parent = byId.find(parents[i]); parent != byId.end()) {
+      folders[parent->second].children.push_back(i);
+    }
+  }
+  return {};
+}
+
+std::string PlacesReader::State::sendLinks(std::size_t folder, const Folder* after,
+                                           const Folder* before, Bounds bounds, BookmarkSink& sink,
+                                           StoreText& text) {
+  sqlite3_stmt* statement = links[static_cast<std::size_t>(bounds)].get();
+  sqlite3_bind_int64(statement, 1, folders[folder].id);
+  if (after != nullptr) {
+    sqlite3_bind_value(statement, 2, after->position.get());
+    sqlite3_bind_int64(statement, 3, after->id);
+  }
+  if (before != nullptr) {
+    sqlite3_bind_value(statement, 4, before->position.get());
+    sqlite3_bind_int64(statement, 5, before->id);
+  }
+  int status = SQLITE_OK;
+  while (!sink.stopped() && (status = sqlite3_step(statement)) == SQLITE_ROW) {
+    database.rowCame();
+    const std::string title(text.clean(columnText(statement, 0)));
+    sink.link(text.clean(columnText(statement, 1)), title);
+  }
+  sqlite3_reset(statement);
+  database.rowCame();
+  if (status != SQLITE_ROW && status != SQLITE_DONE && status != SQLITE_OK) {
+    return database.failure("could not read");
+  }
+  return {};
+}
+
+// A folder's content, depth first: its links between its folders, range by
+// range. An explicit stack; a damaged database can even loop, so each
+// folder's content is sent once at most.
+std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
+                                            std::vector<bool>& sent, BookmarkSink& sink,
+                                            StoreText& text) {
+  struct Frame {
+    std::size_t folder;
+    std::size_t next = 0;
+    const Folder* lastPlaced = nullptr;  // its last folder with a position, sent
   };
-  pushChildren(folder);
-  while (!pending.empty()) {
-    std::int64_t id = pending.back();
-    pending.pop_back();
-    if (id == -1) {
+  const bool withLinks = part == PlacesPart::kEverything;
+  std::vector<Frame> way{{root}};
+  sent[root] = true;
+  if (withLinks) {
+    if (auto error = sendLinks(root, nullptr, nullptr, Bounds::kUnplaced, sink, text);
+        !error.empty()) {
+      return error;
+    }
+  }
+  while (!way.empty() && !sink.stopped()) {
+    Frame& frame = way.back();
+    const Folder& folder = folders[frame.folder];
+    if (frame.next == folder.children.size()) {
+      std::string error;
+      if (withLinks) {
+        error = frame.lastPlaced != nullptr
+                    ? sendLinks(frame.folder, frame.lastPlaced, nullptr, Bounds::kAfter, sink, text)
+                    : sendLinks(frame.folder, nullptr, nullptr, Bounds::kAll, sink, text);
+      }
+      if (!error.empty()) return error;
+      way.pop_back();
+      if (!way.empty()) sink.closeFolder();
+      continue;
+    }
+    const std::size_t child = folder.children[frame.next++];
+    const Folder& next = folders[child];
+    if (sqlite3_value_type(next.position.get()) != SQLITE_NULL) {
+      if (withLinks) {
+        const Folder* after = frame.lastPlaced;
+        std::string error =
+            sendLinks(frame.folder, after, &next,
+                      after != nullptr ? Bounds::kBetween : Bounds::kBefore, sink, text);
+        if (!error.empty()) return error;
+      }
+      frame.lastPlaced = &next;
+    }
+    sink.openFolder(next.title);
+    if (sent[child]) {
       sink.closeFolder();
       continue;
     }
-    auto found = entries.find(id);
-    if (found == entries.end()) continue;
-    const Entry& entry = found->second;
-    if (entry.type == kBookmark) {
-      sink.link(entry.url, entry.title);
-    } else if (entry.type == kFolder) {
-      sink.openFolder(entry.title);
-      pending.push_back(-1);
-      pushChildren(id);
+    sent[child] = true;
+    if (withLinks) {
+      if (auto error = sendLinks(child, nullptr, nullptr, Bounds::kUnplaced, sink, text);
+          !error.empty()) {
+        return error;
+      }
     }
-  }
-}
-}  // namespace
-
-std::string readFirefoxPlaces(const std::string& path, BookmarkSink& sink) {
-  PlacesCopy copy;
-  if (std::string error = copy.make(path); !error.empty()) return error;
-  sqlite3* opened = nullptr;
-  int status = sqlite3_open_v2(copy.database().c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
-  std::unique_ptr<sqlite3, DatabaseCloser> db(opened);
-  if (status != SQLITE_OK) {
-    return "could not open " + path + ": " + (db ? sqlite3_errmsg(db.get()) : "out of memory");
-  }
-  sqlite3_stmt* prepared = nullptr;
-  status = sqlite3_prepare_v2(db.get(), kEntries, -1, &prepared, nullptr);
-  std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
-  if (status != SQLITE_OK) {
-    return path + " holds no bookmarks of a browser: " + sqlite3_errmsg(db.get());
-  }
-  Entries entries;
-  Children children;
-  std::unordered_map<std::string, std::int64_t> roots;
-  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    std::int64_t id = sqlite3_column_int64(statement.get(), 0);
-    Entry& entry = entries[id];
-    entry.type = sqlite3_column_int(statement.get(), 1);
-    entry.title = textColumn(statement.get(), 3);
-    entry.url = textColumn(statement.get(), 5);
-    roots.emplace(textColumn(statement.get(), 4), id);
-    children[sqlite3_column_int64(statement.get(), 2)].push_back(id);
-  }
-  if (status != SQLITE_DONE) return "could not read " + path + ": " + sqlite3_errmsg(db.get());
-  for (const Root& root : kRoots) {
-    auto found = roots.find(std::string(root.guid));
-    if (found == roots.end()) continue;
-    if (!root.shownAs.empty()) sink.openFolder(root.shownAs);
-    sendChildren(entries, children, found->second, sink);
-    if (!root.shownAs.empty()) sink.closeFolder();
+    way.push_back({child});
   }
   return {};
+}
+
+PlacesReader::PlacesReader() = default;
+PlacesReader::~PlacesReader() = default;
+
+std::string PlacesReader::open(const std::string& database, const std::string& path) {
+  state_ = std::make_unique<State>();
+  if (std::string error = state_->database.open(database, path); !error.empty()) return error;
+  return state_->prepare();
+}
+
+std::string PlacesReader::read(PlacesPart part, BookmarkSink& sink, StoreText& text) {
+  state_->folders.clear();
+  if (std::string error = state_->loadFolders(text); !error.empty()) return error;
+  std::vector<bool> sent(state_->folders.size(), false);
+  for (std::size_t i = 0; i < kRoots.size() && !sink.stopped(); ++i) {
+    const std::size_t root = state_->roots[i];
+    if (root == kNone) continue;
+    if (!kRoots[i].shownAs.empty()) sink.openFolder(kRoots[i].shownAs);
+    if (!sent[root]) {
+      if (std::string error = state_->sendFolder(root, part, sent, sink, text); !error.empty()) {
+        return error;
+      }
+    }
+    if (!kRoots[i].shownAs.empty()) sink.closeFolder();
+  }
+  return {};
+}
+
+std::string readFirefoxPlaces(const std::string& path, BookmarkSink& sink, StoreText& text) {
+  PlacesCopy copy;
+  if (std::string error = copy.make(path); !error.empty()) return error;
+  PlacesReader reader;
+  if (std::string error = reader.open(copy.database(), path); !error.empty()) return error;
+  return reader.read(PlacesPart::kEverything, sink, text);
 }

@@ -6,57 +6,77 @@
 #include <vector>
 
 namespace {
-struct FolderPlace {
-  std::size_t node;
-  std::string path;  // its names from the top, joined with '/'
+struct Candidate {
+  std::size_t folder;
+  std::string path;
+  bool byPath;  // its path is the name, not only its own name
 };
-
-// Every folder below the top with its path, in order. An explicit stack: a
-// damaged export can nest folders deeper than a call stack should go.
-std::vector<FolderPlace> foldersOf(const BookmarkTree& tree) {
-  std::vector<FolderPlace> places;
-  std::vector<FolderPlace> pending{{0, ""}};
-  while (!pending.empty()) {
-    FolderPlace place = std::move(pending.back());
-    pending.pop_back();
-    if (place.node != 0) places.push_back(place);
-    const auto& children = tree.nodes[place.node].children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      const BookmarkNode& child = tree.nodes[*it];
-      if (!child.isFolder) continue;
-      pending.push_back({*it, place.node == 0 ? child.name : place.path + "/" + child.name});
-    }
-  }
-  return places;
-}
 
 std::string joinedList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
   return list;
 }
+
+// Every folder whose name or path is name, depth first. Only the path of the
+// folder being visited is held: one string cut back as folders close, so a
+// deep outline costs its depth, not every folder's path.
+std::vector<Candidate> candidates(const FolderOutline& outline, std::string_view name) {
+  std::vector<Candidate> found;
+  std::string path;
+  // For each folder on the way down: its place in path, and its next child.
+  struct Step {
+    std::size_t folder;
+    std::size_t pathLength;
+    std::size_t next;
+  };
+  std::vector<Step> way{{0, 0, 0}};
+  while (!way.empty()) {
+    Step& step = way.back();
+    const auto& children = outline.folders[step.folder].children;
+    if (step.next == children.size()) {
+      path.resize(step.pathLength);
+      way.pop_back();
+      continue;
+    }
+    const std::size_t child = children[step.next++];
+    const std::size_t length = path.size();
+    const std::string& own = outline.folders[child].name;
+    if (way.size() > 1) path.push_back('/');
+    path.append(own);
+    const bool byPath = path == name;
+    if (byPath || own == name) found.push_back({child, path, byPath});
+    way.push_back({child, length, 0});
+  }
+  return found;
+}
 }  // namespace
 
-std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std::string_view name) {
-  const std::vector<FolderPlace> places = foldersOf(tree);
-  std::vector<const FolderPlace*> named;
-  for (const FolderPlace& place : places) {
-    if (tree.nodes[place.node].name == name) named.push_back(&place);
+std::variant<std::size_t, std::string> findFolder(const FolderOutline& outline,
+                                                  std::string_view name) {
+  const std::vector<Candidate> found = candidates(outline, name);
+  if (found.size() == 1) return found.front().folder;
+  // A top folder's path is its name: it is meant before deeper folders of the
+  // same name, which their paths name.
+  std::size_t top = 0;
+  std::size_t topCount = 0;
+  for (const Candidate& candidate : found) {
+    if (candidate.byPath && outline.folders[candidate.folder].parent == 0) {
+      top = candidate.folder;
+      ++topCount;
+    }
   }
-  if (named.size() == 1) return named.front()->node;
-  auto byPath = std::find_if(places.begin(), places.end(),
-                             [&](const FolderPlace& place) { return place.path == name; });
-  if (byPath != places.end()) return byPath->node;
+  if (topCount == 1 && name.find('/') == std::string_view::npos) return top;
   std::vector<std::string> list;
-  if (!named.empty()) {
-    std::transform(named.begin(), named.end(), std::back_inserter(list),
-                   [](const FolderPlace* place) { return place->path; });
-    return "there are " + std::to_string(named.size()) + " folders " + std::string(name) + ": " +
+  if (!found.empty()) {
+    std::transform(found.begin(), found.end(), std::back_inserter(list),
+                   [](const Candidate& candidate) { return candidate.path; });
+    return "there are " + std::to_string(found.size()) + " folders " + std::string(name) + ": " +
            joinedList(list) + "; give one as its path with /";
   }
-  for (std::size_t top : tree.nodes[0].children) {
-    if (tree.nodes[top].isFolder) list.push_back(tree.nodes[top].name);
-  }
+  const auto& tops = outline.folders[0].children;
+  std::transform(tops.begin(), tops.end(), std::back_inserter(list),
+                 [&outline](std::size_t folder) { return outline.folders[folder].name; });
   return "no folder " + std::string(name) +
          "; the top folders are: " + (list.empty() ? std::string("none") : joinedList(list));
 }

@@ -1,4 +1,4 @@
-// The folder --folder NAME picks in a tree of bookmarks, from any source.
+// The folder --folder NAME picks in the outline of a source's folders.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,11 @@
 
 #include "import/bookmark_tree.h"
 
-// The folder --folder NAME means: the one folder of that name at any depth,
-// else the one whose names from the top joined with '/' are NAME. Otherwise
-// the error: the places of a name found several times, or, for a name found
-// nowhere, the top folders.
-std::variant<std::size_t, std::string> findFolder(const BookmarkTree& tree, std::string_view name);
+// The folder --folder NAME means, as its number in the outline: the one
+// folder named NAME at any depth or whose names from the top joined with '/'
+// are NAME (a top folder of that name before deeper ones). Otherwise the
+// error: the places of a name that fits several folders (a folder named
+// "A/B" and a folder B in A among them), or, for a name found nowhere, the
+// top folders.
+std::variant<std::size_t, std::string> findFolder(const FolderOutline& outline,
+                                                  std::string_view name);

@@ -10,6 +10,7 @@ namespace {
 class Events final : public BookmarkSink {
  public:
   void openFolder(std::string_view name) override { text.append("[").append(name).append(":"); }
+  void nameFolder(std::string_view name) override { text.append("=").append(name); }
   void closeFolder() override { text.append("]"); }
   void link(std::string_view href, std::string_view title) override {
     text.append("(").append(title).append("=").append(href).append(")");
@@ -54,9 +55,12 @@ TEST(HtmlFolders, DeepNestingNeitherCrashesNorLosesLinks) {
   std::string html;
   for (int i = 0; i < 3000; ++i) html += "<DT><H3>f</H3><DL>";
   html += "<DT><A HREF=deep>d</A>";
-  BookmarkTreeBuilder builder;
-  readHtmlFolders(html, builder);
-  ImportResult result = importFolder(builder.tree(), 0, {});
-  EXPECT_EQ(result.dataFile, "<a href=\"deep\">d</a><br>\n");
+  std::string lines;
+  FolderLines all(0, {}, [&lines](std::string_view line) {
+    lines.append(line);
+    return true;
+  });
+  EXPECT_EQ(readHtmlFolders(html, all).end, ImportEnd::kDone);
+  EXPECT_EQ(lines, "<a href=\"deep\">d</a><br>\n");
 }
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(InTempDir, NoFolderForTheCopyIsSaid) {
 class PlacesEvents final : public BookmarkSink {
  public:
   void openFolder(std::string_view name) override { text += "[" + std::string(name); }
+  void nameFolder(std::string_view /*name*/) override {}
   void closeFolder() override { text += "]"; }
   void link(std::string_view href, std::string_view title) override {
     text += "(" + std::string(title) + " " + std::string(href) + ")";
@@ -155,7 +156,8 @@ TEST_F(InTempDir, FirefoxPlacesEventsInTheExportsOrder) {
   bookmarks.toolbar = {{FixtureItem::Kind::kLink, "Three", "https://3.example/", {}}};
   writePlacesFile("places.sqlite", bookmarks);
   PlacesEvents events;
-  ASSERT_EQ(readFirefoxPlaces("places.sqlite", events), "");
+  StoreText text;
+  ASSERT_EQ(readFirefoxPlaces("places.sqlite", events, text), "");
   EXPECT_EQ(events.text,
             "(One https://1.example/)[F( https://2.example/)][Bookmarks Toolbar(Three "
             "https://3.example/)][Other Bookmarks][Mobile Bookmarks]");

@@ -8,19 +8,36 @@
 #include "import/bookmark_tree.h"
 
 namespace {
-TEST(BookmarkTree, FolderNamesCollapsedAndStrayClosesIgnored) {
-  BookmarkTreeBuilder builder;
-  builder.closeFolder();
-  builder.openFolder("  Links &\n more ");
-  builder.link("https://a.example/", "A");
-  builder.closeFolder();
-  builder.closeFolder();
-  builder.link("https://b.example/", "B");
-  auto found = findFolder(builder.tree(), "Links & more");
+// The lines of the links under a folder of the same events.
+template <class Events>
+std::string linesOf(std::size_t folder, const Events& send) {
+  std::string lines;
+  FolderLines sink(folder, {}, [&lines](std::string_view line) {
+    lines.append(line);
+    return true;
+  });
+  send(sink);
+  return lines;
+}
+
+TEST(FolderOutline, FolderNamesCollapsedAndStrayClosesIgnored) {
+  auto send = [](BookmarkSink& sink) {
+    sink.closeFolder();
+    sink.openFolder("  Links &\n more ");
+    sink.link("https://a.example/", "A");
+    sink.closeFolder();
+    sink.closeFolder();
+    sink.link("https://b.example/", "B");
+  };
+  FolderOutlineBuilder outline;
+  send(outline);
+  auto found = findFolder(outline.outline(), "Links & more");
   ASSERT_TRUE(std::holds_alternative<std::size_t>(found));
-  EXPECT_EQ(importFolder(builder.tree(), std::get<std::size_t>(found), {}).imported, 1U);
-  EXPECT_EQ(importFolder(builder.tree(), 0, {}).imported, 2U);
-  EXPECT_EQ(std::get<std::string>(findFolder(BookmarkTree{}, "X")),
+  EXPECT_EQ(linesOf(std::get<std::size_t>(found), send),
+            "<a href=\"https://a.example/\">A</a><br>\n");
+  EXPECT_EQ(linesOf(0, send),
+            "<a href=\"https://a.example/\">A</a><br>\n<a href=\"https://b.example/\">B</a><br>\n");
+  EXPECT_EQ(std::get<std::string>(findFolder(FolderOutline{}, "X")),
             "no folder X; the top folders are: none");
 }
 }  // namespace
