@@ -15,6 +15,13 @@ namespace {
 // As many links as the kernel follows on one path.
 constexpr int kMostLinks = 40;
 
+// "pipe:[1234]", "socket:[5678]", "anon_inode:[eventfd]": what a /proc
+// descriptor link reads as when it stands for no file of a folder.
+bool isKernelObject(const std::string& target) {
+  std::size_t colon = target.find(':');
+  return colon != std::string::npos && colon > 0 && target.find('/') == std::string::npos &&
+         target.size() > colon + 1 && target[colon + 1] == '[' && target.back() == ']';
+}
 // Where the link at path leads, read from the link whose owner was checked
 // (its descriptor), so that no link put there since can be followed: a
 // relative target counts from the link's folder.
@@ -27,7 +34,9 @@ FileResult<std::string> readTarget(int link, const std::string& path) {
   }
   std::string next(text.data(), static_cast<std::size_t>(length));
   std::string::size_type slash = path.rfind('/');
-  if (next.empty() || next[0] == '/' || slash == std::string::npos) return next;
+  if (next.empty() || next[0] == '/' || slash == std::string::npos || isKernelObject(next)) {
+    return next;
+  }
   return path.substr(0, slash + 1) + next;
 }
 }  // namespace
@@ -53,6 +62,15 @@ FileResult<int> openInput(const std::string& name) {
     } else {
       FileResult<std::string> target = readTarget(link, path);
       error = target.error();
+      if (target && isKernelObject(*target)) {
+        // A descriptor's link under /proc (a pipe, a process substitution's
+        // /dev/fd/N): the kernel opens what it stands for, a name no one
+        // can plant, through the link just judged.
+        ::close(link);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) return fd;
+        return failed(errno);
+      }
       if (target) path = *target;
     }
     ::close(link);

@@ -12,6 +12,7 @@
 #include "core/file_error.h"
 #include "core/input_open.h"
 #include "driver/import_output.h"
+#include "driver/option_table.h"
 #include "import/html_links.h"
 #include "import/import_links.h"
 #include "stores/bookmark_store.h"
@@ -25,6 +26,32 @@ void say(const std::string& line) {
 
 void say(const FileError& failure) {
   say(failureText(failure));
+}
+
+// What a browser's file that holds no bookmarks the import reads is, and
+// what to give instead, after its name.
+std::string refusal(StoreKind kind) {
+  const std::string import = "quorvel " + std::string(longName(OptionId::kImport));
+  switch (kind) {
+    case StoreKind::kFirefoxBackup:
+    case StoreKind::kFirefoxCompressedBackup:
+      return std::string(" is a Firefox bookmark backup (") +
+             (kind == StoreKind::kFirefoxBackup ? "JSON" : "compressed JSON") +
+             "), which the import does not read: give the profile's places.sqlite, or " + import +
+             " firefox, or export the bookmarks to HTML and give that file";
+    case StoreKind::kFirefoxProfileList:
+      return " is Firefox's list of profiles: give a profile's places.sqlite, or " + import +
+             " firefox for the default profile";
+    case StoreKind::kChromiumProfileList:
+      return " is the browser's list of profiles (Local State): give a profile's Bookmarks "
+             "file, or " +
+             import + " chromium (chrome, ...) for the last one used";
+    case StoreKind::kSqlite:
+    case StoreKind::kJson:
+    case StoreKind::kHtml:
+      break;
+  }
+  return " holds no bookmarks the import reads";
 }
 }  // namespace
 
@@ -57,24 +84,28 @@ int runImport(const ImportRequest& request) {
     say(store.error);
     return 1;
   }
+  if (store.outcome == StoreImport::Outcome::kRefused) {
+    say(store.source + refusal(store.kind));
+    return 1;
+  }
   const std::string& inputName = store.source;
   ImportResult result;
   if (store.outcome == StoreImport::Outcome::kImported) {
     result = std::move(store.result);
   } else {
-    // Through a symbolic link only of the user's own or root's, as a run's inputs.
-    FileResult<int> opened = openInput(inputName);
-    if (!opened) {
-      say(FileError{FileAction::kRead, inputName, opened.error()});
-      return 1;
-    }
-    const int fd = *opened;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    DescriptorSource source(fd);
+    // The file the stores' reader opened and left unread: read once, so that
+    // a pipe or a process substitution gives all of its bytes.
+    DescriptorSource source(store.input.fd());
     result = importLinks(source, {.keepScriptLinks = request.keepScriptLinks}, write);
-    ::close(fd);
   }
   switch (result.end) {
+    case ImportEnd::kEmpty:
+      say(inputName + " is empty: there are no links to import");
+      return 1;
+    case ImportEnd::kBinary:
+      say(inputName + " is not HTML: its first " + std::to_string(kBinaryProbeBytes) +
+          " bytes hold bytes no text has (a program, a picture, an archive?)");
+      return 1;
     case ImportEnd::kNotHtml:
       say(inputName + " is not HTML: no '<' in its first " + std::to_string(kHtmlProbeBytes) +
           " bytes");

@@ -1,6 +1,7 @@
 #include "import/import_links.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <variant>
@@ -96,6 +97,45 @@ class ConvertedInput {
 };
 }  // namespace
 
+namespace {
+// How the HTML standard's sniffing knows a page by its beginning: one of
+// these, letter case aside, followed by a blank or '>' (a comment and an XML
+// declaration by themselves), after any leading white space.
+constexpr std::string_view kPageSignatures[] = {
+    "<!DOCTYPE HTML", "<HTML", "<HEAD",  "<SCRIPT", "<IFRAME", "<H1",   "<DIV", "<FONT",
+    "<TABLE",         "<A",    "<STYLE", "<TITLE",  "<B",      "<BODY", "<BR",  "<P"};
+
+bool beginsAsAPage(std::string_view head) {
+  head.remove_prefix(std::min(head.find_first_not_of("\t\n\f\r "), head.size()));
+  if (head.starts_with("<!--") || head.starts_with("<?xml")) return true;
+  return std::any_of(std::begin(kPageSignatures), std::end(kPageSignatures),
+                     [head](std::string_view signature) {
+                       if (head.size() <= signature.size()) return false;
+                       for (std::size_t i = 0; i < signature.size(); ++i) {
+                         if (std::toupper(static_cast<unsigned char>(head[i])) != signature[i]) {
+                           return false;
+                         }
+                       }
+                       const char after = head[signature.size()];
+                       return after == ' ' || after == '>';
+                     });
+}
+}  // namespace
+
+bool looksBinary(std::string_view head) {
+  // A byte-order mark makes the rest text, and a page's beginning makes it HTML.
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+      head.starts_with("\xEF\xBB\xBF") || beginsAsAPage(head)) {
+    return false;
+  }
+  head = head.substr(0, kBinaryProbeBytes);
+  return std::any_of(head.begin(), head.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x08 || byte == 0x0B || (byte >= 0x0E && byte <= 0x1A) ||
+           (byte >= 0x1C && byte <= 0x1F);
+  });
+}
+
 ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take, const OutlineTaker* outline) {
   ImportResult result;
   std::string head;
@@ -103,8 +143,17 @@ ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take, const Outl
     result.end = ImportEnd::kReadError;
     return result;
   }
+  if (head.empty()) {
+    result.end = ImportEnd::kEmpty;
+    return result;
+  }
   if (head.find('<') == std::string::npos) {
     result.end = ImportEnd::kNotHtml;
+    return result;
+  }
+  // A '<' somewhere in a program or a picture makes it no page of links.
+  if (looksBinary(head)) {
+    result.end = ImportEnd::kBinary;
     return result;
   }
   result.encoding = chooseEncoding(source, head, head.size() < kHtmlProbeBytes, result.error);

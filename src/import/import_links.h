@@ -20,10 +20,20 @@ inline constexpr std::size_t kSkipReasons = 4;
 // A file with no '<' in this many first bytes is not HTML: refused before it
 // is read further (an endless device among them).
 inline constexpr std::size_t kHtmlProbeBytes = std::size_t{64} * 1024;
+// Where a browser looks for the bytes that make a resource binary, not text.
+inline constexpr std::size_t kBinaryProbeBytes = 512;
+
+// Whether the first bytes of a file hold a byte that no text has (NUL and the
+// control bytes other than tab, line feed, form feed, carriage return and
+// escape), as the HTML standard's sniffing rule judges binary data: unless
+// a byte-order mark or a page's beginning (<html, <a, <!-- ...) says text.
+bool looksBinary(std::string_view head);
 
 enum class ImportEnd {
   kDone,
   kNotHtml,     // no '<' in the first kHtmlProbeBytes
+  kEmpty,       // no byte at all
+  kBinary,      // bytes no text holds in the first kBinaryProbeBytes
   kReadError,   // error holds errno
   kWriteError,  // the line writer failed; it says why itself
   // A comment, tag or attribute value longer than kLongestToken: the import

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,8 @@
 #include "stores/store_kind.h"
 
 namespace {
+// The file system of the kernel's unnamed pipes (statfs's f_type).
+constexpr decltype(statfs::f_type) kPipeFileSystem = 0x50495045;
 constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 StoreImport failed(StoreImport& store, std::string error) {
@@ -39,18 +42,6 @@ StoreImport endedAs(StoreImport store, const ImportResult& reading) {
 }
 
 // The descriptor, closed at the end of the reading.
-class Input {
- public:
-  explicit Input(int fd) : fd_(fd) {}
-  ~Input() { ::close(fd_); }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The lines of the chosen folder, to the caller's writer or kept.
 class Lines {
  public:
@@ -206,20 +197,47 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     store.source = profile.path;
     store.fromProfile = true;
   }
-  FileResult<int> opened = openInput(store.source);
-  if (!opened) {
-    return failed(store, failureText({FileAction::kRead, store.source, opened.error()}));
+  OpenFile input;
+  if (store.source == kStandardInputName) {
+    // Standard input, however it was given (a pipe, a file, a terminal).
+    input = OpenFile(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+    store.source = "the standard input";
+    if (input.fd() < 0) {
+      return failed(store, failureText({FileAction::kRead, store.source, errno}));
+    }
+  } else {
+    FileResult<int> opened = openInput(store.source);
+    if (!opened) {
+      return failed(store, failureText({FileAction::kRead, store.source, opened.error()}));
+    }
+    input = OpenFile(*opened);
   }
-  Input input(*opened);
   struct stat info {};
   if (::fstat(input.fd(), &info) != 0) {
     return failed(store, failureText({FileAction::kRead, store.source, errno}));
   }
+  struct statfs where {};
+  const bool namedPipe = S_ISFIFO(info.st_mode) && ::fstatfs(input.fd(), &where) == 0 &&
+                         where.f_type != kPipeFileSystem;
+  if (namedPipe) {
+    // A named pipe is read as cat reads it: once a writer has it open (a
+    // pipe of a shell's has its writer already, or had it: never waited for).
+    const std::string again = "/proc/self/fd/" + std::to_string(input.fd());
+    OpenFile waiting(::open(again.c_str(), O_RDONLY | O_CLOEXEC));
+    if (waiting.fd() < 0) {
+      return failed(store, failureText({FileAction::kRead, store.source, errno}));
+    }
+    input = std::move(waiting);
+  }
   DescriptorSource source(input.fd());
   if (!S_ISREG(info.st_mode)) {
     // A pipe or device is no store: read as HTML, and never its first bytes
-    // here, which a second opening would not see again.
-    if (options.folder.empty()) return store;
+    // here, which the reading of the HTML would not see again.
+    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
+    if (options.folder.empty()) {
+      store.input = std::move(input);
+      return store;
+    }
     ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
     return importHtml(std::move(store), source, options);
   }
@@ -227,14 +245,31 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
   const ssize_t n = ::pread(input.fd(), head.data(), head.size(), 0);
   if (n < 0) return failed(store, failureText({FileAction::kRead, store.source, errno}));
   head.resize(static_cast<std::size_t>(n));
-  switch (storeKindOf(head)) {
+  const std::size_t slash = store.source.rfind('/');
+  store.kind =
+      storeKindOf(head, slash == std::string::npos ? store.source : store.source.substr(slash + 1));
+  switch (store.kind) {
     case StoreKind::kSqlite:
+      // A database is copied from its path, with its logs beside it.
+      if (name == kStandardInputName) {
+        return failed(store, "a places.sqlite is read from its path, not from the standard input");
+      }
       return importPlaces(std::move(store), options);
     case StoreKind::kJson:
       return importChromium(std::move(store), source, options);
     case StoreKind::kHtml:
       break;
+    case StoreKind::kFirefoxBackup:
+    case StoreKind::kFirefoxCompressedBackup:
+    case StoreKind::kFirefoxProfileList:
+    case StoreKind::kChromiumProfileList:
+      store.outcome = StoreImport::Outcome::kRefused;
+      return store;
   }
-  if (options.folder.empty()) return store;
+  if (options.folder.empty()) {
+    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
+    store.input = std::move(input);
+    return store;
+  }
   return importHtml(std::move(store), source, options);
 }

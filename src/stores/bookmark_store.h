@@ -5,10 +5,38 @@
 // of its folders alone picks the folder, and a second one sends its links.
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
+#include <utility>
 
 #include "import/import_links.h"
 #include "import/link_line.h"
+#include "stores/store_kind.h"
+
+// A file open for reading, closed with its owner.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OpenFile& operator=(OpenFile&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The name that reads standard input, as a stream.
+inline constexpr std::string_view kStandardInputName = "-";
 
 struct StoreOptions {
   LinkLineOptions lines;
@@ -20,15 +48,20 @@ struct StoreOptions {
 
 struct StoreImport {
   enum class Outcome {
-    kNotAStore,  // HTML without --folder: import it as any HTML file
+    kNotAStore,  // HTML without a folder asked for: import it from input as any HTML
     kImported,   // result.end says how the reading ended, as importLinks's does
     kFailed,
+    kRefused,  // kind: a browser's file that holds no bookmarks the import reads
   };
   Outcome outcome = Outcome::kNotAStore;
   ImportResult result;       // kImported
   std::string source;        // the file read: a profile's store for a browser's name
   bool fromProfile = false;  // source was found from a browser's name
   std::string error;         // kFailed: the message, without "quorvel: "
+  // kNotAStore: the file, open and not yet read from (a pipe's bytes all
+  // still to come), so that it is read once, as a stream.
+  OpenFile input;
+  StoreKind kind = StoreKind::kHtml;  // kRefused: what the file is
 };
 
 // Said for a --folder whose name is blank.

@@ -118,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "--keep-script-links)"},
         FailureCase{"NotHtml", std::string(70000, 'x') + "<a href=a.htm>late</a>",
                     "b.html is not HTML: no '<' in its first 65536 bytes"},
+        FailureCase{"Empty", "", "b.html is empty: there are no links to import"},
+        FailureCase{"AProgram",
+                    std::string("\x7F"
+                                "ELF\x02\x01\x01\0\0\0<a href=x>x</a>",
+                                25),
+                    "b.html is not HTML: its first 512 bytes hold bytes no text has (a program, a "
+                    "picture, an archive?)"},
+        // A page with a stray NUL is still a page.
+        FailureCase{"APageWithANulIsAPage", std::string("<p>\0", 4),
+                    "no link imported from b.html"},
+        FailureCase{
+            "AFirefoxBackup",
+            R"({"guid":"root________","title":"","index":0,"type":"text/x-moz-place-container"})",
+            "b.html is a Firefox bookmark backup (JSON), which the import does not read: give "
+            "the profile's places.sqlite, or quorvel --import firefox, or export the bookmarks "
+            "to HTML and give that file"},
+        FailureCase{"ACompressedFirefoxBackup", std::string("mozLz40\0\x10\x20", 10),
+                    "b.html is a Firefox bookmark backup (compressed JSON), which the import does "
+                    "not read: give the profile's places.sqlite, or quorvel --import firefox, or "
+                    "export the bookmarks to HTML and give that file"},
+        FailureCase{"FirefoxsProfileList", "[Profile0]\nName=default\nIsRelative=1\n",
+                    "b.html is Firefox's list of profiles: give a profile's places.sqlite, or "
+                    "quorvel --import firefox for the default profile"},
         FailureCase{"NestedOverAMillionDeep", "<a href=a.htm>A</a>" + repeated("<i>", 1'000'001),
                     "b.html: elements nested more than 1000000 deep: not imported"},
         FailureCase{"AnEndlessScript", "<a href=a.htm>A</a><script>" + std::string(9 << 20, 'x'),
@@ -127,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "b.html: a comment, tag or attribute value of over 2 MiB, or a script of "
                     "over 8 MiB: not imported"}),
     [](const auto& info) { return info.param.name; });
+
+// The Chromium family's list of profiles is told by its name: its JSON could
+// begin as a Bookmarks file does.
+TEST_F(ImportToAFile, TheBrowsersListOfProfilesIsSaidAsSuch) {
+  writeFile("Local State", R"({"browser":{},"profile":{"last_used":"Default"}})");
+  Outcome out = import({"Local State", "quorvel.htl"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.said,
+            "quorvel: Local State is the browser's list of profiles (Local State): give a "
+            "profile's Bookmarks file, or quorvel --import chromium (chrome, ...) for the last one "
+            "used\n");
+  EXPECT_FALSE(fileExists("quorvel.htl"));
+}
 
 TEST_F(ImportToAFile, AFolderForTheOutputIsRefusedBeforeReading) {
   writeFile("b.html", kPage);

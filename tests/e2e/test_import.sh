@@ -27,6 +27,23 @@ expect_eq "$status" "1" "exit status for a missing file"
 expect_eq "$(cat err.txt)" "quorvel: could not read $WORK/missing.html: No such file or directory" \
   "missing-file line"
 
+# Streams are read once, as they come: standard input as "-" or /dev/stdin,
+# a process substitution, a named pipe whose writer comes later.
+page='<p><a href="s.htm">Streamed</a></p>'
+expect_eq "$(printf '%s' "$page" | "$QUORVEL" --import - 2> err.txt)" \
+  '<a href="s.htm">Streamed</a><br>' "--import - from a pipe"
+expect_eq "$(cat err.txt)" "quorvel: 1 link imported from the standard input" "standard input named"
+expect_eq "$(printf '%s' "$page" | "$QUORVEL" --import /dev/stdin 2> /dev/null)" \
+  '<a href="s.htm">Streamed</a><br>' "--import /dev/stdin from a pipe"
+expect_eq "$("$QUORVEL" --import <(printf '%s' "$page") 2> /dev/null)" \
+  '<a href="s.htm">Streamed</a><br>' "--import of a process substitution"
+mkfifo pipe.html
+(sleep 0.2; printf '%s' "$page" > pipe.html) &
+expect_eq "$(timeout 10 "$QUORVEL" --import pipe.html 2> /dev/null)" \
+  '<a href="s.htm">Streamed</a><br>' "--import of a named pipe, its writer later"
+wait
+rm pipe.html
+
 # A full disk: the lines cannot be written, and the import says so.
 if [[ -w /dev/full ]]; then
   status=0
