@@ -9,6 +9,7 @@
 
 #include "import/import_links.h"
 #include "import/link_line.h"
+#include "stores/browser_profiles.h"
 
 struct StoreOptions {
   LinkLineOptions lines;
@@ -16,6 +17,9 @@ struct StoreOptions {
   // Takes each line as it is made; without one the lines are kept in the
   // result's dataFile.
   LineWriter write{};
+  // With a browser's name: the profile of that name or folder; empty: its
+  // default profile.
+  std::string profile{};
 };
 
 struct StoreImport {
@@ -29,10 +33,13 @@ struct StoreImport {
   std::string source;        // the file read: a profile's store for a browser's name
   bool fromProfile = false;  // source was found from a browser's name
   std::string error;         // kFailed: the message, without "quorvel: "
+  // From a browser's name or a profile's folder: the store chosen, the other
+  // installations' stores, or why none was (miss), for the driver to word.
+  ProfileChoice profile{};
 };
 
 // Said for a --folder whose name is blank.
 inline constexpr const char* kFolderNameMissing = "--folder takes a folder's name";
 
-// name is a file or firefox, chromium, chrome.
+// name is a file, a profile's folder or a browser's name (browserKeywords).
 StoreImport importBookmarkStore(const std::string& name, const StoreOptions& options);
