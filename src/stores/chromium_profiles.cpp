@@ -127,7 +127,9 @@ Installation readChromiumInstallation(const std::string& folder, bool storeInFol
   // store will be.
   if (folders.empty()) folders.emplace_back("Default");
   for (const std::string& name : folders) {
-    BrowserProfile profile = chromiumProfileAt(folder + "/" + name);
+    std::string at = folder + "/";
+    at += name;
+    BrowserProfile profile = chromiumProfileAt(std::move(at));
     profile.name = names.contains(name) ? text(names[name], "name") : std::string();
     if (profile.name.empty()) profile.name = name;
     installation.profiles.push_back(std::move(profile));

@@ -107,7 +107,9 @@ Installation readFirefoxInstallation(const std::string& folder) {
     const std::string path = section.value("Path");
     if (!section.name.starts_with("Profile") || path.empty()) continue;
     const bool relative = section.value("IsRelative") != "0";
-    BrowserProfile profile = firefoxProfileAt((relative ? folder + "/" : std::string()) + path);
+    std::string at = relative ? folder + "/" : std::string();
+    at += path;
+    BrowserProfile profile = firefoxProfileAt(std::move(at));
     profile.name = section.value("Name").empty() ? path : section.value("Name");
     if (section.value("Default") == "1" && marked == sections.size()) {
       marked = installation.profiles.size();
