@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -90,6 +91,8 @@ CommandLine commandFrom(const Given& given) {
     command.keepScriptLinks = given.flag(OptionId::kKeepScriptLinks);
     command.quiet = given.flag(OptionId::kQuiet);
     command.folder = given.value(OptionId::kFolder);
+    command.profile = given.value(OptionId::kProfile);
+    command.listProfiles = given.flag(OptionId::kListProfiles);
   } else {
     command.pageHead = {given.value(OptionId::kCharset), given.flag(OptionId::kViewport),
                         given.flag(OptionId::kResponsive), given.value(OptionId::kTitle)};
@@ -113,8 +116,9 @@ std::string flagGivenAValue(int argc, const char* const* argv) {
     std::size_t equals = arg.find('=');
     if (!arg.starts_with("--") || equals == std::string_view::npos) continue;
     std::string_view name = arg.substr(0, equals);
-    for (const OptionRow& row : table) {
-      if (!row.value && longName(row) == name) return std::string(name) + " takes no value";
+    if (std::any_of(table.begin(), table.end(),
+                    [name](const OptionRow& row) { return !row.value && longName(row) == name; })) {
+      return std::string(name) + " takes no value";
     }
   }
   return {};

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "core/input_open.h"
 #include "driver/import_output.h"
 #include "driver/option_table.h"
+#include "driver/profile_words.h"
 #include "import/html_links.h"
 #include "import/import_links.h"
 #include "stores/bookmark_store.h"
@@ -53,9 +55,25 @@ std::string refusal(StoreKind kind) {
   }
   return " holds no bookmarks the import reads";
 }
+
+std::string browserList() {
+  std::string list;
+  for (std::string_view keyword : browserKeywords()) {
+    list += (list.empty() ? "" : ", ") + std::string(keyword);
+  }
+  return list;
+}
 }  // namespace
 
 int runImport(const ImportRequest& request) {
+  const std::optional<Browser> browser = browserNamed(request.inputFile);
+  if (!browser && (request.listProfiles || !request.profile.empty())) {
+    say(std::string(longName(request.listProfiles ? OptionId::kListProfiles : OptionId::kProfile)) +
+        " is for a browser's name given to " + std::string(longName(OptionId::kImport)) + " (" +
+        browserList() + ")");
+    return 1;
+  }
+  if (request.listProfiles) return listProfiles(*browser, userProfileHomes(), stdout);
   // Past a file-size limit a write fails with EFBIG, which is said, instead of
   // the signal ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -77,11 +95,15 @@ int runImport(const ImportRequest& request) {
   // on as it is made: memory stays flat whatever the source's size.
   auto write = [&output](std::string_view line) { return output.write(line); };
   StoreImport store = importBookmarkStore(
-      request.inputFile, {{.keepScriptLinks = request.keepScriptLinks}, request.folder, write});
+      request.inputFile,
+      {{.keepScriptLinks = request.keepScriptLinks}, request.folder, write, request.profile});
   // Which store a browser's name led to; quiet means nothing on success.
-  if (store.fromProfile && !request.quiet) say("reading " + store.source);
+  if (store.fromProfile && !request.quiet) {
+    say("reading " + store.source);
+    if (std::string others = otherStoresText(store.profile); !others.empty()) say(others);
+  }
   if (store.outcome == StoreImport::Outcome::kFailed) {
-    say(store.error);
+    say(storeFailureText(store, request.inputFile));
     return 1;
   }
   if (store.outcome == StoreImport::Outcome::kRefused) {

@@ -13,8 +13,10 @@ struct ImportRequest {
   // Standard output was closed when the program started (descriptor 1 now
   // holds /dev/null): lines written there would be lost.
   bool standardOutputClosed = false;
-  std::string folder{};  // the bookmark folder asked for; empty: every link
-  bool quiet = false;    // nothing on standard error unless it fails
+  std::string folder{};       // the bookmark folder asked for; empty: every link
+  bool quiet = false;         // nothing on standard error unless it fails
+  std::string profile{};      // with a browser's name: the profile asked for
+  bool listProfiles = false;  // with a browser's name: list its profiles, import nothing
 };
 
 // Returns the exit status: 0 when at least one link was imported, 1 when none

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
       installSignalHandlers();
       return withMemoryGuard("importing " + command.importFile, [&] {
         return runImport({command.importFile, command.importOutput, command.keepScriptLinks,
-                          outputClosed, command.folder, command.quiet});
+                          outputClosed, command.folder, command.quiet, command.profile,
+                          command.listProfiles});
       });
     case CommandLine::Action::kBatch:
     case CommandLine::Action::kRun:

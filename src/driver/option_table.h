@@ -19,6 +19,8 @@ enum class OptionId {
   kVersion,
   kImport,
   kFolder,
+  kProfile,
+  kListProfiles,
   kOutput,
   kKeepScriptLinks,
   kBatch,

@@ -191,10 +191,15 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
   if (!options.folder.empty() && collapseWhitespace(options.folder).empty()) {
     return failed(store, kFolderNameMissing);
   }
-  if (std::optional<Browser> browser = browserNamed(name)) {
-    ProfileStore profile = defaultProfileStore(*browser, userProfileHomes());
-    if (!profile.error.empty()) return failed(store, profile.error);
-    store.source = profile.path;
+  struct stat named {};
+  const std::optional<Browser> browser = browserNamed(name);
+  if (browser || (::stat(name.c_str(), &named) == 0 && S_ISDIR(named.st_mode))) {
+    store.profile = browser ? chooseProfile(*browser, userProfileHomes(), options.profile)
+                            : storeInFolder(name);
+    if (store.profile.miss != ProfileChoice::Miss::kNone) {
+      return failed(store, store.profile.error);
+    }
+    store.source = store.profile.store;
     store.fromProfile = true;
   }
   OpenFile input;

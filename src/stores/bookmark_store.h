@@ -37,6 +37,7 @@ class OpenFile {
 
 // The name that reads standard input, as a stream.
 inline constexpr std::string_view kStandardInputName = "-";
+#include "stores/browser_profiles.h"
 
 struct StoreOptions {
   LinkLineOptions lines;
@@ -44,6 +45,9 @@ struct StoreOptions {
   // Takes each line as it is made; without one the lines are kept in the
   // result's dataFile.
   LineWriter write{};
+  // With a browser's name: the profile of that name or folder; empty: its
+  // default profile.
+  std::string profile{};
 };
 
 struct StoreImport {
@@ -62,10 +66,13 @@ struct StoreImport {
   // still to come), so that it is read once, as a stream.
   OpenFile input;
   StoreKind kind = StoreKind::kHtml;  // kRefused: what the file is
+  // From a browser's name or a profile's folder: the store chosen, the other
+  // installations' stores, or why none was (miss), for the driver to word.
+  ProfileChoice profile{};
 };
 
 // Said for a --folder whose name is blank.
 inline constexpr const char* kFolderNameMissing = "--folder takes a folder's name";
 
-// name is a file or firefox, chromium, chrome.
+// name is a file, a profile's folder or a browser's name (browserKeywords).
 StoreImport importBookmarkStore(const std::string& name, const StoreOptions& options);

@@ -1,122 +1,178 @@
 #include "stores/browser_profiles.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
-#include <vector>
+#include <utility>
 
-#include "core/file_error.h"
-#include "stores/store_files.h"
+#include "core/letters.h"
+#include "stores/profile_readers.h"
 
 namespace {
-struct Section {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> keys;
-  std::string value(std::string_view key) const {
-    for (const auto& [k, v] : keys) {
-      if (k == key) return v;
-    }
-    return {};
-  }
+enum class Family { kFirefox, kChromium, kChromiumOneFolder };
+
+// Where a folder is kept: under $HOME, or under the XDG configuration folder.
+enum class Under { kHome, kConfig };
+struct Place {
+  Under under;
+  std::string_view path;
 };
 
-// Far past any real profiles.ini or Local State; a link to an endless file
-// is refused at it.
-constexpr std::size_t kLongestSideFile = std::size_t{4} * 1024 * 1024;
+struct BrowserRow {
+  Browser browser;
+  std::string_view keyword;
+  std::string_view title;
+  Family family;
+  std::array<Place, 5> places;  // the first ones with a path, in the order looked at
+};
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
+// The native folder first, then snap's and Flatpak's.
+constexpr std::array<BrowserRow, 9> kBrowsers = {{
+    {Browser::kFirefox,
+     "firefox",
+     "Firefox",
+     Family::kFirefox,
+     {{{Under::kConfig, "mozilla/firefox"},
+       {Under::kHome, ".mozilla/firefox"},
+       {Under::kHome, "snap/firefox/common/.mozilla/firefox"},
+       {Under::kHome, ".var/app/org.mozilla.firefox/config/mozilla/firefox"},
+       {Under::kHome, ".var/app/org.mozilla.firefox/.mozilla/firefox"}}}},
+    {Browser::kLibrewolf,
+     "librewolf",
+     "LibreWolf",
+     Family::kFirefox,
+     {{{Under::kHome, ".librewolf"},
+       {Under::kHome, ".var/app/io.gitlab.librewolf-community/.librewolf"}}}},
+    {Browser::kWaterfox, "waterfox", "Waterfox", Family::kFirefox, {{{Under::kHome, ".waterfox"}}}},
+    {Browser::kChromium,
+     "chromium",
+     "Chromium",
+     Family::kChromium,
+     {{{Under::kConfig, "chromium"},
+       {Under::kHome, "snap/chromium/common/chromium"},
+       {Under::kHome, ".var/app/org.chromium.Chromium/config/chromium"}}}},
+    {Browser::kChrome,
+     "chrome",
+     "Chrome",
+     Family::kChromium,
+     {{{Under::kConfig, "google-chrome"},
+       {Under::kHome, ".var/app/com.google.Chrome/config/google-chrome"}}}},
+    {Browser::kBrave,
+     "brave",
+     "Brave",
+     Family::kChromium,
+     {{{Under::kConfig, "BraveSoftware/Brave-Browser"},
+       {Under::kHome, "snap/brave/current/.config/BraveSoftware/Brave-Browser"},
+       {Under::kHome, ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"}}}},
+    {Browser::kEdge,
+     "edge",
+     "Edge",
+     Family::kChromium,
+     {{{Under::kConfig, "microsoft-edge"},
+       {Under::kHome, ".var/app/com.microsoft.Edge/config/microsoft-edge"}}}},
+    {Browser::kVivaldi, "vivaldi", "Vivaldi", Family::kChromium, {{{Under::kConfig, "vivaldi"}}}},
+    {Browser::kOpera, "opera", "Opera", Family::kChromiumOneFolder, {{{Under::kConfig, "opera"}}}},
+}};
+
+constexpr std::array<std::string_view, kBrowsers.size()> keywords() {
+  std::array<std::string_view, kBrowsers.size()> names{};
+  for (std::size_t i = 0; i < kBrowsers.size(); ++i) names[i] = kBrowsers[i].keyword;
+  return names;
+}
+constexpr std::array<std::string_view, kBrowsers.size()> kKeywords = keywords();
+
+const BrowserRow& rowOf(Browser browser) {
+  return *std::find_if(kBrowsers.begin(), kBrowsers.end(),
+                       [browser](const BrowserRow& row) { return row.browser == browser; });
 }
 
-std::vector<Section> iniSections(std::string_view text) {
-  std::vector<Section> sections;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string line = trimmed(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      sections.push_back({line.substr(1, line.size() - 2), {}});
-    } else if (const std::size_t equals = line.find('=');
-               equals != std::string::npos && !sections.empty() && line.front() != ';' &&
-               line.front() != '#') {
-      sections.back().keys.emplace_back(trimmed(line.substr(0, equals)),
-                                        trimmed(line.substr(equals + 1)));
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// When the store was last changed, for the newest of several installations.
+struct timespec changedAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return info.st_mtim;
+}
+
+bool newer(const std::string& a, const std::string& b) {
+  const timespec x = changedAt(a);
+  const timespec y = changedAt(b);
+  return x.tv_sec != y.tv_sec ? x.tv_sec > y.tv_sec : x.tv_nsec > y.tv_nsec;
+}
+
+std::string lastName(const std::string& folder) {
+  return folder.substr(folder.rfind('/') + 1);
+}
+
+ProfileChoice missed(ProfileChoice::Miss miss, std::string error) {
+  ProfileChoice choice;
+  choice.miss = miss;
+  choice.error = std::move(error);
+  return choice;
+}
+
+// The choice a profile gives: its store, or why it has none.
+ProfileChoice choiceOf(const BrowserProfile& profile, std::string_view title) {
+  using State = BrowserProfile::State;
+  switch (profile.state) {
+    case State::kReadable: {
+      ProfileChoice choice;
+      choice.store = profile.store;
+      choice.second = profile.second;
+      return choice;
     }
+    case State::kMissing:
+      return missed(ProfileChoice::Miss::kNoStore,
+                    "no " + std::string(title) + " bookmarks for this user: " + profile.why);
+    case State::kEncrypted:
+      return missed(ProfileChoice::Miss::kEncrypted, profile.why);
+    case State::kRefused:
+      return missed(ProfileChoice::Miss::kUnreadable, profile.why);
   }
-  return sections;
+  return {};
 }
 
-// The reason a file cannot be had: missing, or the system's word for why not
-// (a folder the user may not enter, a link of another user's).
-std::string whyNot(const FileError& failure) {
-  if (failure.error == ENOENT) return failure.name + " not found";
-  return failureText(failure);
-}
-
-ProfileStore found(const std::string& path, const std::string& what) {
-  FileResult<int> opened = openRegularInput(path);
-  if (opened) {
-    ::close(*opened);
-    return {path, {}};
-  }
-  return {{}, "no " + what + " bookmarks for this user: " + whyNot(opened.failure())};
-}
-
-ProfileStore firefoxStore(const ProfileHomes& homes) {
-  const std::string folder = homes.home + "/.mozilla/firefox";
-  const std::string iniName = folder + "/profiles.ini";
-  FileResult<std::string> ini = readSmallFile(iniName, kLongestSideFile);
-  if (!ini) return {{}, "no Firefox profile for this user: " + whyNot(ini.failure())};
-  const std::vector<Section> sections = iniSections(*ini);
-  std::vector<const Section*> profiles;
-  std::string installDefault;
-  for (const Section& section : sections) {
-    if (section.name.starts_with("Profile")) profiles.push_back(&section);
-    if (section.name.starts_with("Install") && installDefault.empty()) {
-      installDefault = section.value("Default");
-    }
-  }
-  auto marked = std::find_if(profiles.begin(), profiles.end(), [&](const Section* profile) {
-    return !installDefault.empty() ? profile->value("Path") == installDefault
-                                   : profile->value("Default") == "1";
+// The profile of installation that profile names, or its default.
+const BrowserProfile* pick(const Installation& installation, std::string_view profile) {
+  const auto& all = installation.profiles;
+  auto at = std::find_if(all.begin(), all.end(), [&](const BrowserProfile& p) {
+    return profile.empty() ? p.isDefault : p.name == profile;
   });
-  const Section* chosen = marked != profiles.end() ? *marked
-                          : profiles.empty()       ? nullptr
-                                                   : profiles.front();
-  std::string path = chosen != nullptr ? chosen->value("Path") : installDefault;
-  if (path.empty()) return {{}, "no Firefox profile for this user in " + iniName};
-  const bool relative = chosen != nullptr ? chosen->value("IsRelative") != "0" : path[0] != '/';
-  return found((relative ? folder + "/" : std::string()) + path + "/places.sqlite", "Firefox");
-}
-
-ProfileStore chromiumStore(const std::string& folder, const std::string& what) {
-  std::string profile = "Default";
-  // An unreadable Local State leaves the default profile.
-  if (FileResult<std::string> state = readSmallFile(folder + "/Local State", kLongestSideFile)) {
-    const auto json = nlohmann::json::parse(*state, nullptr, false);
-    const auto section = json.is_object() ? json.find("profile") : json.end();
-    if (section != json.end() && section->is_object()) {
-      const auto last = section->find("last_used");
-      if (last != section->end() && last->is_string() && !last->get<std::string>().empty()) {
-        profile = last->get<std::string>();
-      }
-    }
+  if (at == all.end() && !profile.empty()) {
+    at = std::find_if(all.begin(), all.end(),
+                      [&](const BrowserProfile& p) { return lastName(p.folder) == profile; });
   }
-  return found(folder + "/" + profile + "/Bookmarks", what);
+  return at != all.end() ? &*at : nullptr;
 }
 }  // namespace
 
 std::optional<Browser> browserNamed(std::string_view name) {
-  if (name == "firefox") return Browser::kFirefox;
-  if (name == "chromium") return Browser::kChromium;
-  if (name == "chrome") return Browser::kChrome;
-  return std::nullopt;
+  const auto* row = std::find_if(kBrowsers.begin(), kBrowsers.end(),
+                                 [name](const BrowserRow& r) { return sameWord(r.keyword, name); });
+  if (row == kBrowsers.end()) return std::nullopt;
+  return row->browser;
+}
+
+std::span<const std::string_view> browserKeywords() {
+  return kKeywords;
+}
+
+std::string_view browserTitle(Browser browser) {
+  return rowOf(browser).title;
 }
 
 ProfileHomes userProfileHomes() {
@@ -132,14 +188,87 @@ ProfileHomes userProfileHomes() {
   return homes;
 }
 
-ProfileStore defaultProfileStore(Browser browser, const ProfileHomes& homes) {
-  switch (browser) {
-    case Browser::kFirefox:
-      return firefoxStore(homes);
-    case Browser::kChromium:
-      return chromiumStore(homes.config + "/chromium", "Chromium");
-    case Browser::kChrome:
-      return chromiumStore(homes.config + "/google-chrome", "Chrome");
+std::vector<std::string> profilePlaces(Browser browser, const ProfileHomes& homes) {
+  std::vector<std::string> places;
+  for (const Place& place : rowOf(browser).places) {
+    if (place.path.empty()) break;
+    places.push_back((place.under == Under::kHome ? homes.home : homes.config) + "/" +
+                     std::string(place.path));
   }
-  return {};
+  return places;
+}
+
+std::vector<Installation> installationsOf(Browser browser, const ProfileHomes& homes) {
+  const Family family = rowOf(browser).family;
+  std::vector<Installation> installations;
+  for (const std::string& folder : profilePlaces(browser, homes)) {
+    if (!isFolder(folder)) continue;
+    installations.push_back(
+        family == Family::kFirefox
+            ? readFirefoxInstallation(folder)
+            : readChromiumInstallation(folder, family == Family::kChromiumOneFolder));
+  }
+  return installations;
+}
+
+ProfileChoice chooseProfile(Browser browser, const ProfileHomes& homes, std::string_view profile) {
+  const BrowserRow& row = rowOf(browser);
+  const std::string title(row.title);
+  if (profile.find('/') != std::string_view::npos) {
+    if (!isFolder(std::string(profile))) {
+      return missed(ProfileChoice::Miss::kNoSuchProfile,
+                    "no " + title + " profile folder " + std::string(profile));
+    }
+    return choiceOf(row.family == Family::kFirefox ? firefoxProfileAt(std::string(profile))
+                                                   : chromiumProfileAt(std::string(profile)),
+                    title);
+  }
+  const std::vector<Installation> installations = installationsOf(browser, homes);
+  if (installations.empty()) {
+    ProfileChoice none =
+        missed(ProfileChoice::Miss::kNoInstallation, "no " + title + " profile for this user");
+    none.places = profilePlaces(browser, homes);
+    return none;
+  }
+  std::vector<ProfileChoice> found;
+  ProfileChoice failure;
+  for (const Installation& installation : installations) {
+    const BrowserProfile* chosen =
+        installation.problem.empty() ? pick(installation, profile) : nullptr;
+    ProfileChoice choice =
+        !installation.problem.empty()
+            ? missed(ProfileChoice::Miss::kUnreadable,
+                     "no " + title + " profile for this user: " + installation.problem)
+        : chosen != nullptr ? choiceOf(*chosen, title)
+        : profile.empty()   ? missed(ProfileChoice::Miss::kNoDefault,
+                                     "several " + title + " profiles in " + installation.folder +
+                                         " and none is the default")
+                            : missed(ProfileChoice::Miss::kNoSuchProfile,
+                                     "no " + title + " profile named " + std::string(profile));
+    if (choice.miss == ProfileChoice::Miss::kNone) {
+      found.push_back(std::move(choice));
+    } else if (failure.miss == ProfileChoice::Miss::kNone ||
+               (failure.miss == ProfileChoice::Miss::kNoSuchProfile &&
+                choice.miss != ProfileChoice::Miss::kNoSuchProfile)) {
+      // The first installation's failure, unless it only lacks the profile
+      // asked for and a later one has it.
+      failure = std::move(choice);
+    }
+  }
+  if (found.empty()) return failure;
+  std::stable_sort(found.begin(), found.end(), [](const ProfileChoice& a, const ProfileChoice& b) {
+    return newer(a.store, b.store);
+  });
+  ProfileChoice newest = std::move(found.front());
+  for (std::size_t i = 1; i < found.size(); ++i) newest.others.push_back(found[i].store);
+  return newest;
+}
+
+ProfileChoice storeInFolder(const std::string& folder) {
+  BrowserProfile firefox = firefoxProfileAt(folder);
+  if (firefox.state != BrowserProfile::State::kMissing) return choiceOf(firefox, "Firefox");
+  BrowserProfile chromium = chromiumProfileAt(folder);
+  if (chromium.state != BrowserProfile::State::kMissing) return choiceOf(chromium, "Chromium");
+  return missed(ProfileChoice::Miss::kNoStore,
+                folder + " is a folder with no places.sqlite and no Bookmarks file in it");
 }

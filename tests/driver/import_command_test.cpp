@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, FailedImports,
     ::testing::Values(
         FailureCase{"Missing", "<none>", "could not read b.html: No such file or directory"},
-        FailureCase{"AFolder", "<folder>", "could not read b.html: Is a directory"},
+        FailureCase{"AFolder", "<folder>",
+                    "b.html is a folder with no places.sqlite and no Bookmarks file in it"},
         FailureCase{"NoLink", "<p>no link here</p>", "no link imported from b.html"},
         FailureCase{"OnlySkippedLinks", "<a href=\"javascript:x()\">x</a>",
                     "no link imported from b.html; skipped 1 script link (kept with "

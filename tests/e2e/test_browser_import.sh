@@ -15,11 +15,11 @@ for browser in firefox chromium chrome; do
   [[ -s out.htl ]] && fail "$browser without a profile wrote: $(cat out.htl)"
 done
 expect_eq "$(cat err.txt)" \
-  "quorvel: no Chrome bookmarks for this user: $HOME/.config/google-chrome/Default/Bookmarks not found" \
+  "quorvel: no Chrome profile for this user (looked in $HOME/.config/google-chrome, $HOME/.var/app/com.google.Chrome/config/google-chrome): give --import the path of a places.sqlite or Bookmarks file, or see quorvel --import chrome --list-profiles" \
   "missing Chrome profile line"
 "$QUORVEL" --import firefox 2> err.txt > /dev/null || true
 expect_eq "$(cat err.txt)" \
-  "quorvel: no Firefox profile for this user: $HOME/.mozilla/firefox/profiles.ini not found" \
+  "quorvel: no Firefox profile for this user (looked in $HOME/.config/mozilla/firefox, $HOME/.mozilla/firefox, $HOME/snap/firefox/common/.mozilla/firefox, $HOME/.var/app/org.mozilla.firefox/config/mozilla/firefox, $HOME/.var/app/org.mozilla.firefox/.mozilla/firefox): give --import the path of a places.sqlite or Bookmarks file, or see quorvel --import firefox --list-profiles" \
   "missing Firefox profile line"
 
 # Chromium: the profile Local State last used.
@@ -121,11 +121,70 @@ SQL
 quorvel: 2 links imported from $places; skipped 1 place: query" "Firefox import's lines on standard error"
   "$QUORVEL" --import "$places" > out.htl 2> /dev/null
   expect_eq "$(wc -l < out.htl)" "3" "every Firefox bookmark, the tag's entry left out"
+  "$QUORVEL" --import Firefox --quiet > out.htl
+  expect_eq "$?:$(wc -l < out.htl)" "0:3" "a browser's name in any case"
   echo ".quit" >&3
   exec 3>&-
   wait "$browser" || fail "the writing process failed: $(cat browser.out)"
 else
   echo "SKIP: the Firefox part needs sqlite3" >&2
 fi
+
+# Several installations and profiles: the newest store is read, the others named.
+export HOME="$WORK/home2"
+native="$HOME/.config/chromium"
+snap="$HOME/snap/chromium/common/chromium"
+mkdir -p "$native/Default" "$native/Profile 1" "$snap/Default"
+echo '{"profile": {"last_used": "Profile 1", "info_cache": {"Default": {"name": "Person 1"},
+  "Profile 1": {"name": "Work"}}}}' > "$native/Local State"
+link() { echo "{\"roots\": {\"bookmark_bar\": {\"type\": \"folder\", \"children\": [
+  {\"type\": \"url\", \"name\": \"$1\", \"url\": \"https://$1.example/\"}]}}}"; }
+link native-default > "$native/Default/Bookmarks"
+link native-work > "$native/Profile 1/Bookmarks"
+link snap > "$snap/Default/Bookmarks"
+touch -d '2 hours ago' "$native/Profile 1/Bookmarks"
+"$QUORVEL" --import CHROMIUM > out.htl 2> err.txt
+expect_eq "$?:$(cat out.htl)" '0:<a href="https://snap.example/">snap</a><br>' "the newest installation"
+expect_eq "$(head -n 2 err.txt)" "quorvel: reading $snap/Default/Bookmarks
+quorvel: also found, not read (older): $native/Profile 1/Bookmarks" "the store read and the others"
+"$QUORVEL" --import chromium --profile Person\ 1 --quiet > out.htl
+expect_eq "$(cat out.htl)" '<a href="https://native-default.example/">native-default</a><br>' \
+  "a profile by the name the browser shows"
+"$QUORVEL" --import chromium --list-profiles > list.txt 2> err.txt
+expect_eq "$?:$(cat err.txt)" "0:" "listing the profiles"
+expect_eq "$(cat list.txt)" "Chromium in $native:
+  Person 1: $native/Default/Bookmarks
+  Work (default): $native/Profile 1/Bookmarks
+Chromium in $snap:
+  Default (default): $snap/Default/Bookmarks" "the profiles listed"
+
+# Bad input: a clear message, exit status 1, nothing written.
+bad() {  # what, expected message
+  local status=0
+  "$QUORVEL" --import "${args[@]}" -o bad.htl 2> err.txt || status=$?
+  expect_eq "$status" "1" "exit status: $1"
+  [[ -e bad.htl ]] && fail "$1 wrote bad.htl"
+  expect_eq "$(cat err.txt)" "quorvel: $2" "$1"
+}
+export HOME="$WORK/home3"
+mkdir -p "$HOME/.config/chromium" "$HOME/.config/google-chrome/Default" "$HOME/.config/vivaldi/Default"
+echo 'not json' > "$HOME/.config/chromium/Local State"
+args=(chromium); bad "a Local State that is not JSON" \
+  "no Chromium profile for this user: $HOME/.config/chromium/Local State: not valid JSON: not read"
+printf 'v10\001\002\003' > "$HOME/.config/google-chrome/Default/Bookmarks"
+args=(chrome); bad "an encrypted store" \
+  "the browser keeps its bookmarks encrypted in $HOME/.config/google-chrome/Default/Bookmarks, which cannot be read: export them to HTML in the browser's bookmark manager (Export bookmarks) and give that file to --import"
+args=(vivaldi); bad "a profile with no store" \
+  "no Vivaldi bookmarks for this user: $HOME/.config/vivaldi/Default/Bookmarks not found"
+args=("$HOME/.config/vivaldi/Default"); bad "a profile folder with no store" \
+  "$HOME/.config/vivaldi/Default is a folder with no places.sqlite and no Bookmarks file in it"
+args=(chromium.html --profile Work); bad "a profile for a file" \
+  "--profile is for a browser's name given to --import (firefox, librewolf, waterfox, chromium, chrome, brave, edge, vivaldi, opera)"
+theirs="$WORK/theirs"
+mkdir -p "$theirs" "$HOME/.mozilla/firefox"
+: > "$theirs/places.sqlite"
+if [[ $(id -u) == 0 ]]; then chown -R 65534:65534 "$theirs"; else theirs=/; fi
+printf '[Profile0]\nName=x\nIsRelative=0\nPath=%s\n' "$theirs" > "$HOME/.mozilla/firefox/profiles.ini"
+args=(firefox); bad "a profile of another user's" "$theirs is not this user's folder: not read"
 
 finish

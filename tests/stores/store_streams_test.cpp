@@ -246,8 +246,7 @@ TEST_F(InTempDir, ProfileFilesSayWhyTheyCannotBeRead) {
     fs::remove_all(home);
     fs::create_directories(home / ".mozilla/firefox");
     c.make(home);
-    const std::string error =
-        defaultProfileStore(Browser::kFirefox, {home, home / ".config"}).error;
+    const std::string error = chooseProfile(Browser::kFirefox, {home, home / ".config"}, "").error;
     ::chmod((home / "shut").c_str(), 0700);
     if (std::string(c.name) == "ProfileShut" && ::geteuid() == 0)
       continue;  // root enters any folder
@@ -257,7 +256,7 @@ TEST_F(InTempDir, ProfileFilesSayWhyTheyCannotBeRead) {
   fs::create_directories(home / ".config/chromium/Default");
   writeFile(home / ".config/chromium/Default/Bookmarks", "{}");
   fs::create_symlink("/dev/zero", home / ".config/chromium/Local State");
-  EXPECT_EQ(defaultProfileStore(Browser::kChromium, {home, home / ".config"}).path,
+  EXPECT_EQ(chooseProfile(Browser::kChromium, {home, home / ".config"}, "").store,
             (home / ".config/chromium/Default/Bookmarks").string());
 }
 }  // namespace
