@@ -107,7 +107,7 @@ CommandLine commandFrom(const Given& given) {
 
 // The value option given last without its value (the last word, or one
 // ending in "=").
-// A flag given a value the library refuses ("--viewport=x"): the words for it.
+// A flag given a value the library refuses ("--flag=x"): the words for it.
 std::string flagGivenAValue(int argc, const char* const* argv) {
   std::span<const OptionRow> table = optionTable();
   for (int i = 1; i < argc; ++i) {

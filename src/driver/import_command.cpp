@@ -157,6 +157,6 @@ int runImport(const ImportRequest& request) {
   const int status = result.imported == 0 ? 1 : 0;
   if (request.quiet && status == 0) return status;
   if (std::string line = encodingSummary(result, inputName); !line.empty()) say(line);
-  say(importSummary(result, inputName));
+  say(importSummary(result, inputName, longName(OptionId::kKeepScriptLinks)));
   return status;
 }

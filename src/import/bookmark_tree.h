@@ -1,5 +1,5 @@
 // A browser's bookmarks as events from any source (a profile's store, an HTML
-// export): the outline of its folders, which --folder is judged on, and the
+// export): the outline of its folders, which a folder asked for is judged on, and the
 // links of one folder turned into data-file lines as they come, so that no
 // source is ever held whole.
 #pragma once

@@ -21,8 +21,7 @@ struct ReasonWords {
 constexpr ReasonWords kReasonWords[] = {
     {SkipReason::kNoAddress, "without an address", "without an address"},
     {SkipReason::kPlaceQuery, "place: query", "place: queries"},
-    {SkipReason::kScript, "script link (kept with --keep-script-links)",
-     "script links (kept with --keep-script-links)"},
+    {SkipReason::kScript, "script link", "script links"},
     {SkipReason::kTooLong, "too long for a line of 949 bytes", "too long for a line of 949 bytes"},
 };
 static_assert(std::size(kReasonWords) == kSkipReasons);
@@ -219,7 +218,8 @@ ImportResult importLinks(std::string_view html, const LinkLineOptions& options) 
   return result;
 }
 
-std::string importSummary(const ImportResult& result, std::string_view fileName) {
+std::string importSummary(const ImportResult& result, std::string_view fileName,
+                          std::string_view keepScriptsOption) {
   std::string summary = result.imported == 0
                             ? "no link imported from "
                             : count(result.imported, "link", "links") + " imported from ";
@@ -229,6 +229,10 @@ std::string importSummary(const ImportResult& result, std::string_view fileName)
     std::size_t n = result.skippedFor(words.reason);
     if (n == 0) continue;
     reasons.append(reasons.empty() ? "" : ", ").append(count(n, words.one, words.several));
+    // The way to keep them, for one's own bookmarklets.
+    if (words.reason == SkipReason::kScript && !keepScriptsOption.empty()) {
+      reasons.append(" (kept with ").append(keepScriptsOption).append(")");
+    }
   }
   if (!reasons.empty()) summary.append("; skipped ").append(reasons);
   return summary;

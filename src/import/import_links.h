@@ -81,7 +81,9 @@ ImportResult importLinks(std::string_view html, const LinkLineOptions& options);
 
 // The one line that tells how the import went: how many links were imported,
 // and how many were left out for which reason.
-std::string importSummary(const ImportResult& result, std::string_view fileName);
+// keepScriptsOption: the option that keeps script links, named beside them.
+std::string importSummary(const ImportResult& result, std::string_view fileName,
+                          std::string_view keepScriptsOption);
 
 // The line that tells how the file was decoded when it was not plain UTF-8,
 // or how many of its bytes could not be (and how many NUL characters of a

@@ -69,7 +69,7 @@ class Lines {
   FolderLines sink_;
 };
 
-// The outline's folder --folder names, or the message.
+// The outline's folder the name asked for picks, or the message.
 std::variant<std::size_t, std::string> chosen(const FolderOutlineBuilder& outline,
                                               const StoreImport& store,
                                               const StoreOptions& options) {
@@ -128,12 +128,12 @@ std::string chromiumFailure(const ChromiumRead& read, const std::string& source)
 bool rewound(ByteSource& source, StoreImport& store) {
   if (source.rewind()) return true;
   store.outcome = StoreImport::Outcome::kFailed;
-  store.error = "--folder reads " + store.source +
+  store.error = "a folder is chosen by reading " + store.source +
                 " twice, and it cannot be read again (a pipe or device): save it to a file first";
   return false;
 }
 
-// An HTML export, or JSON that holds no bookmarks, with --folder.
+// An HTML export, or JSON that holds no bookmarks, with a folder asked for.
 StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions& options) {
   FolderOutlineBuilder outline;
   ImportResult first = readHtmlFolders(source, outline);

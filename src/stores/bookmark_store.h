@@ -1,7 +1,7 @@
-// --import of a browser's own bookmark store (a Firefox places.sqlite, a
+// The import of a browser's own bookmark store (a Firefox places.sqlite, a
 // Chromium-family Bookmarks file, or the default profile's, by browser name),
-// and --folder for every source. Plain HTML without --folder is left to
-// importLinks. A store is read as a stream: with --folder, a first reading
+// and a folder asked for, from every source. Plain HTML without a folder is
+// left to importLinks. A store is read as a stream: with a folder, a first reading
 // of its folders alone picks the folder, and a second one sends its links.
 #pragma once
 
@@ -41,7 +41,7 @@ inline constexpr std::string_view kStandardInputName = "-";
 
 struct StoreOptions {
   LinkLineOptions lines;
-  std::string folder;  // --folder NAME; empty: every bookmark
+  std::string folder;  // the folder asked for; empty: every bookmark
   // Takes each line as it is made; without one the lines are kept in the
   // result's dataFile.
   LineWriter write{};
@@ -71,8 +71,8 @@ struct StoreImport {
   ProfileChoice profile{};
 };
 
-// Said for a --folder whose name is blank.
-inline constexpr const char* kFolderNameMissing = "--folder takes a folder's name";
+// Said for a folder asked for by a blank name.
+inline constexpr const char* kFolderNameMissing = "a folder's name cannot be blank";
 
 // name is a file, a profile's folder or a browser's name (browserKeywords).
 StoreImport importBookmarkStore(const std::string& name, const StoreOptions& options);

@@ -1,4 +1,4 @@
-// The folder --folder NAME picks in the outline of a source's folders.
+// The folder a name picks in the outline of a source's folders.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 #include "import/bookmark_tree.h"
 
-// The folder --folder NAME means, as its number in the outline: the one
+// The folder a name asked for means, as its number in the outline: the one
 // folder named NAME at any depth or whose names from the top joined with '/'
 // are NAME (a top folder of that name before deeper ones). Otherwise the
 // error: the places of a name that fits several folders (a folder named

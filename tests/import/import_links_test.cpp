@@ -163,7 +163,7 @@ TEST_P(ImportSummaries, SayWhatWasImportedAndWhatWasLeftOut) {
   ImportResult r;
   r.imported = GetParam().imported;
   r.skipped = GetParam().skipped;
-  EXPECT_EQ(importSummary(r, "b.html"), GetParam().line);
+  EXPECT_EQ(importSummary(r, "b.html", "--keep-script-links"), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,7 +83,7 @@ TEST_P(EverySource, AllBookmarksInTheBrowsersOrderTagsAndSeparatorsLeftOut) {
   EXPECT_EQ(store.result.skippedFor(SkipReason::kScript), 1U);
   EXPECT_EQ(store.source, "bookmarks");
   EXPECT_FALSE(store.fromProfile);
-  EXPECT_EQ(importSummary(store.result, store.source),
+  EXPECT_EQ(importSummary(store.result, store.source, "--keep-script-links"),
             "9 links imported from bookmarks; skipped 1 place: query, 1 script link (kept with "
             "--keep-script-links)");
 }
