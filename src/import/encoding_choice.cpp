@@ -17,9 +17,8 @@ InputEncoding windows1252() {
 }
 }  // namespace
 
-EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool headIsWhole,
-                              int& readError) {
-  readError = 0;
+EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool headIsWhole) {
+  int readError = 0;
   if (auto mark = findByteOrderMark(head)) {
     return {mark->encoding, EncodingReason::kByteOrderMark, mark->length};
   }
@@ -43,6 +42,7 @@ EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool he
                                 ? EncodingChoice{utf8(), EncodingReason::kValidUtf8}
                                 : EncodingChoice{windows1252(), EncodingReason::kNotUtf8};
     choice.rewound = true;
+    choice.readError = readError;
     return choice;
   }
   if (valid && validator.complete()) return {utf8(), EncodingReason::kValidUtf8};

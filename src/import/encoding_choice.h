@@ -23,10 +23,10 @@ struct EncodingChoice {
   EncodingReason reason = EncodingReason::kValidUtf8;
   std::size_t byteOrderMark = 0;  // bytes at the start that are the mark
   bool rewound = false;           // the source was read through and is back at its start
+  int readError = 0;              // errno of a read that failed while checking, else 0
 };
 
 // Chooses from head, the first bytes read from source (the whole input when
 // shorter than a full block of them); reads source through, and back to its
-// start, to check for UTF-8. A read error leaves readError as errno.
-EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool headIsWhole,
-                              int& readError);
+// start, to check for UTF-8; a read that fails then is kept in readError.
+EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool headIsWhole);

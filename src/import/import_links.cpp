@@ -31,21 +31,28 @@ std::string count(std::uint64_t n, std::string_view one, std::string_view severa
   return std::to_string(n) + " " + std::string(n == 1 ? one : several);
 }
 
-// Up to size bytes from the start of source; false on a read error.
-bool readHead(ByteSource& source, std::string& head, std::size_t size, int& error) {
-  head.resize(size);
+// The first bytes of a source, as many as asked for or all it has, or the
+// errno of the read that failed.
+struct Head {
+  std::string bytes;
+  int error = 0;
+};
+
+Head readHead(ByteSource& source, std::size_t size) {
+  Head head;
+  head.bytes.resize(size);
   std::size_t filled = 0;
   while (filled < size) {
-    ssize_t n = source.read({head.data() + filled, size - filled});
+    ssize_t n = source.read({head.bytes.data() + filled, size - filled});
     if (n < 0) {
-      error = errno;
-      return false;
+      head.error = errno;
+      return head;
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  head.resize(filled);
-  return true;
+  head.bytes.resize(filled);
+  return head;
 }
 
 // The parser's input: the file's bytes made UTF-8 a block at a time, starting
@@ -137,9 +144,11 @@ bool looksBinary(std::string_view head) {
 
 ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take, const OutlineTaker* outline) {
   ImportResult result;
-  std::string head;
-  if (!readHead(source, head, kHtmlProbeBytes, result.error)) {
+  Head first = readHead(source, kHtmlProbeBytes);
+  std::string head = std::move(first.bytes);
+  if (first.error != 0) {
     result.end = ImportEnd::kReadError;
+    result.error = first.error;
     return result;
   }
   if (head.empty()) {
@@ -155,9 +164,12 @@ ImportResult readHtmlLinks(ByteSource& source, const LinkTaker& take, const Outl
     result.end = ImportEnd::kBinary;
     return result;
   }
-  result.encoding = chooseEncoding(source, head, head.size() < kHtmlProbeBytes, result.error);
+  result.encoding = chooseEncoding(source, head, head.size() < kHtmlProbeBytes);
+  result.error = result.encoding.readError;
   if (result.error == 0 && result.encoding.rewound) {
-    readHead(source, head, kHtmlProbeBytes, result.error);
+    Head again = readHead(source, kHtmlProbeBytes);
+    head = std::move(again.bytes);
+    result.error = again.error;
   }
   if (result.error != 0) {
     result.end = ImportEnd::kReadError;
