@@ -18,7 +18,6 @@ InputEncoding windows1252() {
 }  // namespace
 
 EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool headIsWhole) {
-  int readError = 0;
   if (auto mark = findByteOrderMark(head)) {
     return {mark->encoding, EncodingReason::kByteOrderMark, mark->length};
   }
@@ -28,6 +27,7 @@ EncodingChoice chooseEncoding(ByteSource& source, std::string_view head, bool he
   if (!headIsWhole && valid) {
     if (!source.rewind()) return {utf8(), EncodingReason::kReadOnceAsUtf8};
     validator = Utf8Validator{};
+    int readError = 0;
     std::array<char, kCheckBlock> block{};
     for (;;) {
       ssize_t n = source.read(block);
