@@ -160,7 +160,7 @@ TEST_F(InTempDir, HtmlWithAFolderEndsAsWithout) {
   writeFile(
       "b.json",
       otherRoot(R"({"type": "url", "url": "https://1/"}, {"type": "url", "url": "https://2/"})"));
-  store = importBookmarkStore("b.json", {{}, "", [&written](std::string_view) { return false; }});
+  store = importBookmarkStore("b.json", {{}, "", [](std::string_view) { return false; }});
   EXPECT_EQ(store.result.end, ImportEnd::kWriteError);
   EXPECT_EQ(store.result.imported, 0U);
 }
