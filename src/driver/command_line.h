@@ -22,10 +22,11 @@ struct CommandLine {
   std::string importFile;       // kImport
   std::string importOutput;     // kImport: the file asked for, empty for standard output
   bool keepScriptLinks = false;
-  bool quiet = false;  // kBatch, kImport: only the line a failure stops on
-  PageHead pageHead;   // kRun, kBatch: the page head's two options
-  std::string folder;  // kImport: the bookmark folder asked for, empty for all
-  int status = 0;      // kExit: the exit status, 0 or kUsageErrorStatus
+  bool quiet = false;    // kBatch, kImport: only the line a failure stops on
+  PageHead pageHead;     // kRun, kBatch: the page head's two options
+  std::string folder;    // kImport: the bookmark folder asked for, empty for all
+  std::string alphabet;  // kBatch: the locales the titles are ordered and filed by
+  int status = 0;        // kExit: the exit status, 0 or kUsageErrorStatus
 };
 
 // Parses argv; the help and the version print to out, a usage error to err
