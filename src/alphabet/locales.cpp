@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <memory>
 
 std::vector<std::string> localeNames(std::string_view list) {
@@ -32,8 +33,7 @@ bool isKnownLocale(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> unknownLocale(std::string_view list) {
-  for (const std::string& name : localeNames(list)) {
-    if (!isKnownLocale(name)) return name;
-  }
-  return std::nullopt;
+  const std::vector<std::string> names = localeNames(list);
+  const auto unknown = std::find_if_not(names.begin(), names.end(), isKnownLocale);
+  return unknown == names.end() ? std::nullopt : std::optional<std::string>(*unknown);
 }

@@ -73,8 +73,8 @@ icu::UnicodeString readable(const icu::UnicodeString& text) {
         continue;
       }
       if (auto named = namedReference(text, i)) {
-        for (char32_t c : named->codePoints) {
-          if (c != 0) out.append(static_cast<UChar32>(c));
+        for (char32_t codePoint : named->codePoints) {
+          if (codePoint != 0) out.append(static_cast<UChar32>(codePoint));
         }
         i += static_cast<std::int32_t>(named->length);
         continue;

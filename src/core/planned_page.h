@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ struct PlannedPage {
   std::vector<LineRange> more{};
 
   std::uint64_t bytes() const {
-    std::uint64_t size = end - begin;
-    for (const LineRange& part : more) size += part.end - part.begin;
-    return size;
+    return std::accumulate(
+        more.begin(), more.end(), end - begin,
+        [](std::uint64_t size, const LineRange& part) { return size + (part.end - part.begin); });
   }
 };

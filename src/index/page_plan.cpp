@@ -1,5 +1,6 @@
 #include "index/pages.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "alphabet/index_pages.h"
@@ -155,8 +156,8 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
     for (std::size_t i = 0; i < kLetters && letterPages; ++i) plan.tally[i] += survey.tally[i];
   }
   if (letterPages && index != nullptr) {  // the pages in the index's order, and its bar
-    std::vector<RangeBuckets> buckets;
-    for (const RangeSurvey& survey : surveys) buckets.push_back(survey.buckets);
+    std::vector<RangeBuckets> buckets(surveys.size());
+    std::ranges::transform(surveys, buckets.begin(), &RangeSurvey::buckets);
     std::vector<bool> listed;
     plan.pages = indexPages(*index, buckets, dataEnd, ctx.settings.fullBar(), listed);
     for (std::size_t i = 0; i < listed.size(); ++i) {

@@ -16,7 +16,6 @@
 #include "index/sorted_lines.h"
 #include "markup/byte_sink.h"
 #include "markup/fragments.h"
-#include "markup/letter_bar.h"
 #include "markup/page_head.h"
 
 namespace {
@@ -42,14 +41,15 @@ class PageThread {
     if (page != nullptr) {
       out.append(pageHeaderFor(ctx_.settings, page->shown));
       out.append(fragments::kBarOpen);
-      writeBar(*page, sink);
+      writeBar(ctx_.settings, plan_.tally, plan_.bar, page->letter, page->indexLetter, sink);
       out.append(fragments::kBarClose);
       out.append(fragments::kEntriesOpen);
     }
     std::uint32_t count = page != nullptr ? page->firstCount : 0;
-    for (std::size_t part = 0; part <= (page != nullptr ? page->more.size() : 0); ++part) {
-      const LineRange lines = part == 0 ? range : page->more[part - 1];
-      lines_.startRange(lines.begin, lines.end);
+    std::vector<LineRange> parts{range};
+    if (page != nullptr) parts.insert(parts.end(), page->more.begin(), page->more.end());
+    for (const LineRange& part : parts) {
+      lines_.startRange(part.begin, part.end);
       for (;; ++count) {
         SortedLines::Result result = lines_.readLine();
         if (result == SortedLines::Result::kReadError) return lines_.failure();
@@ -70,7 +70,7 @@ class PageThread {
       out.append(fragments::kEntriesClose);
       if (page->closingCount / 2 > ctx_.settings.bottomSelector) {
         out.append(fragments::kBarOpen);
-        writeBar(*page, sink);
+        writeBar(ctx_.settings, plan_.tally, plan_.bar, page->letter, page->indexLetter, sink);
       }
       out.append(fragments::kPageFooter);
     }
@@ -81,11 +81,6 @@ class PageThread {
   }
 
  private:
-  void writeBar(const PlannedPage& page, ByteSink& sink) const {
-    if (plan_.bar.empty()) return LetterBar(ctx_.settings, plan_.tally, page.letter, sink);
-    AlphabetBar(ctx_.settings, plan_.bar, page.indexLetter, sink);
-  }
-
   const RunContext& ctx_;
   const PagePlan& plan_;
   FileSlot sorted_;  // the sorted file's descriptor, read at offsets

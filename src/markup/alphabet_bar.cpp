@@ -2,6 +2,7 @@
 
 #include "markup/fragments.h"
 #include "markup/html_escape.h"
+#include "markup/letter_bar.h"
 
 using namespace fragments;
 
@@ -44,6 +45,13 @@ void AlphabetBar(const Settings& settings, std::span<const BarLetter> letters, s
   for (std::size_t i = 0; i < letters.size(); ++i) {
     if (letters[i].listed) barEntry(settings, letters[i], i == current, out);
   }
+}
+
+void writeBar(const Settings& settings, const LetterTally& tally,
+              std::span<const BarLetter> letters, char pageLetter, std::size_t current,
+              ByteSink& out) {
+  if (letters.empty()) return LetterBar(settings, tally, pageLetter, out);
+  AlphabetBar(settings, letters, current, out);
 }
 
 std::string pageHeaderFor(const Settings& settings, std::string_view shown) {

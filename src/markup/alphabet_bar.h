@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/letters.h"
 #include "core/settings.h"
 #include "markup/byte_sink.h"
 
@@ -22,6 +23,12 @@ struct BarLetter {
 // For the letters A to Z the bytes are those of the A-Z bar.
 void AlphabetBar(const Settings& settings, std::span<const BarLetter> letters, std::size_t current,
                  ByteSink& out);
+
+// A page's bar: the A-Z bar (LetterBar) when there is no alphabet's, else
+// AlphabetBar with letters[current] the page's own.
+void writeBar(const Settings& settings, const LetterTally& tally,
+              std::span<const BarLetter> letters, char pageLetter, std::size_t current,
+              ByteSink& out);
 
 // The page header with its heading showing the letter; without its final
 // line end when the settings leave line ends off.
