@@ -24,7 +24,10 @@ CollationKeys::CollationKeys(std::string_view locales) : raw_(kFirstKeyRoom, '\0
 CollationKeys::~CollationKeys() = default;
 
 void CollationKeys::append(std::span<const std::uint8_t> line, int keyColumn, std::string& out) {
-  const icu::UnicodeString text = visibleText(line, keyColumn);
+  append(visibleText(line, keyColumn), out);
+}
+
+void CollationKeys::append(const icu::UnicodeString& text, std::string& out) {
   auto* room = reinterpret_cast<std::uint8_t*>(raw_.data());
   auto length = collator_->getSortKey(text, room, static_cast<std::int32_t>(raw_.size()));
   if (static_cast<std::size_t>(length) > raw_.size()) {

@@ -12,6 +12,7 @@
 
 U_NAMESPACE_BEGIN
 class Collator;
+class UnicodeString;
 U_NAMESPACE_END
 
 // Marks the end of an escaped key; no key byte is ever written as it.
@@ -29,6 +30,9 @@ class CollationKeys {
   // kKeyEnd. The key holds no LF and no kKeyEnd byte, and keys compared as
   // unsigned bytes (their ends included) compare as the collator does.
   void append(std::span<const std::uint8_t> line, int keyColumn, std::string& out);
+  // The same for a text already read (visibleText).
+  void append(const icu::UnicodeString& text, std::string& out);
+  const icu::Collator& collator() const { return *collator_; }
 
  private:
   std::unique_ptr<icu::Collator> collator_;

@@ -1,23 +1,34 @@
 #include "alphabet/index_pages.h"
 
+#include <unicode/coll.h>
+
 #include <numeric>
 #include <utility>
+
+#include "alphabet/visible_text.h"
 
 BucketSurvey::BucketSurvey(const LetterIndex& index) : index_(index), keys_(index.locales()) {}
 
 bool BucketSurvey::take(RangeBuckets& range, std::span<const std::uint8_t> line, int keyColumn,
                         std::uint64_t offset) {
-  key_.clear();
-  keys_.append(line, keyColumn, key_);
-  if (range.lines > 0 && key_ < range.lastKey) return false;
-  if (range.lines == 0) range.firstKey = key_;
-  range.lastKey.swap(key_);
-  const std::size_t bucket = index_.bucketOf(line, keyColumn);
+  icu::UnicodeString text = visibleText(line, keyColumn);
+  if (range.lines > 0) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (keys_.collator().compare(last_, text, status) == UCOL_GREATER) return false;
+  } else {
+    keys_.append(text, range.firstKey);
+  }
+  const std::size_t bucket = index_.bucketOf(text);
+  last_ = std::move(text);
   if (range.starts.empty() || bucket != range.starts.back().bucket) {
     range.starts.push_back({bucket, offset, range.lines});
   }
   ++range.lines;
   return true;
+}
+
+void BucketSurvey::finish(RangeBuckets& range) {
+  if (range.lines > 0) keys_.append(last_, range.lastKey);
 }
 
 bool followsOn(const RangeBuckets& range, const std::string*& last) {

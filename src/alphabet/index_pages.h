@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unicode/unistr.h>
+
 #include "alphabet/collation_keys.h"
 #include "alphabet/letter_index.h"
 #include "core/line_ranges.h"
@@ -41,11 +43,13 @@ class BucketSurvey {
   // when its text collates below the line's before it.
   bool take(RangeBuckets& range, std::span<const std::uint8_t> line, int keyColumn,
             std::uint64_t offset);
+  // Once the range is read: the key of its last line.
+  void finish(RangeBuckets& range);
 
  private:
   const LetterIndex& index_;
   CollationKeys keys_;
-  std::string key_;
+  icu::UnicodeString last_;  // the text of the line taken last
 };
 
 // Whether the range's first line collates no lower than `last`, the last

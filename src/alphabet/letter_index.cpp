@@ -80,8 +80,12 @@ LetterIndex::LetterIndex(std::string_view locales)
 LetterIndex::~LetterIndex() = default;
 
 std::size_t LetterIndex::bucketOf(std::span<const std::uint8_t> line, int keyColumn) const {
+  return bucketOf(visibleText(line, keyColumn));
+}
+
+std::size_t LetterIndex::bucketOf(const icu::UnicodeString& text) const {
   UErrorCode status = U_ZERO_ERROR;
-  const std::int32_t bucket = buckets_->index->getBucketIndex(visibleText(line, keyColumn), status);
+  const std::int32_t bucket = buckets_->index->getBucketIndex(text, status);
   return U_SUCCESS(status) && bucket >= 0 ? static_cast<std::size_t>(bucket) : 0;
 }
 

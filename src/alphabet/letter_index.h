@@ -16,6 +16,7 @@
 
 U_NAMESPACE_BEGIN
 class AlphabeticIndex;
+class UnicodeString;
 U_NAMESPACE_END
 
 // A page of the index: a letter, the page of digits and signs, or the page of
@@ -45,6 +46,7 @@ class LetterIndex {
   // the collator's order, so a sorted file's buckets never go down. Safe on
   // several threads at once.
   std::size_t bucketOf(std::span<const std::uint8_t> line, int keyColumn) const;
+  std::size_t bucketOf(const icu::UnicodeString& text) const;  // of a text already read
   // The page (an index into letters()) of a bucket.
   std::size_t letterOf(std::size_t bucket) const { return pageOfBucket_[bucket]; }
   const std::string& locales() const { return locales_; }

@@ -1,6 +1,7 @@
 #include "alphabet/visible_text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <optional>
@@ -52,9 +53,20 @@ std::optional<NamedReference> namedReference(const icu::UnicodeString& text, std
   return matchNamedReference(name);
 }
 
+void appendCodePoint(std::u16string& out, UChar32 c) {
+  if (U_IS_BMP(c)) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+    out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+  }
+}
+
 // The text without its tags and with its references decoded.
 icu::UnicodeString readable(const icu::UnicodeString& text) {
-  icu::UnicodeString out;
+  // Most titles hold neither: they are judged as they are.
+  if (text.indexOf(u'<') < 0 && text.indexOf(u'&') < 0) return text;
+  std::u16string out;
   const std::int32_t length = text.length();
   for (std::int32_t i = 0; i < length; ++i) {
     const char16_t c = text[i];
@@ -68,21 +80,21 @@ icu::UnicodeString readable(const icu::UnicodeString& text) {
       const std::int32_t semicolon = text.indexOf(u';', i, std::min(kLongestReference, length - i));
       const UChar32 value = semicolon < 0 ? -1 : referenceValue(text, i + 1, semicolon);
       if (value >= 0) {
-        out.append(value);
+        appendCodePoint(out, value);
         i = semicolon;
         continue;
       }
       if (auto named = namedReference(text, i)) {
         for (char32_t codePoint : named->codePoints) {
-          if (codePoint != 0) out.append(static_cast<UChar32>(codePoint));
+          if (codePoint != 0) appendCodePoint(out, static_cast<UChar32>(codePoint));
         }
         i += static_cast<std::int32_t>(named->length);
         continue;
       }
     }
-    out.append(c);
+    out.push_back(c);
   }
-  return out;
+  return {out.data(), static_cast<std::int32_t>(out.size())};
 }
 }  // namespace
 

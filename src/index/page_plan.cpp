@@ -64,7 +64,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes,
       break;
     }
     if (letterPages) ++survey.tally[tallyLetter(key)];
-    if (const char letter = pageLetter(key); letter > lastStart) {
+    if (const char letter = index != nullptr ? '\0' : pageLetter(key); letter > lastStart) {
       survey.starts.push_back({letter, lines.lineStart(), survey.lines});
       lastStart = letter;
     }
@@ -74,6 +74,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes,
       survey.sizeUnknown = survey.sizeUnknown || !lines.whole();
     }
   }
+  if (buckets != nullptr) buckets->finish(survey.buckets);
   return survey;
 }
 
