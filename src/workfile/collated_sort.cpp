@@ -60,13 +60,10 @@ int writeRecords(const OpenFile& input, std::uint64_t size, int keyColumn, std::
     if (int error = readAll(input.fd, at, std::span(block).subspan(carried))) return error;
     failedRead = false;
     at += want;
+    // A last line without LF gets one (before the lines point into the block).
+    if (at >= size && !block.empty() && block.back() != kLineFeed) block.push_back(kLineFeed);
     lines.clear();
-    std::size_t rest = splitLines(block, lines);
-    if (at >= size && rest < block.size()) {  // a last line without LF gets one
-      block.push_back(kLineFeed);
-      lines.push_back(std::span(block).subspan(rest));
-      rest = block.size();
-    }
+    const std::size_t rest = splitLines(block, lines);
     const std::size_t share = (lines.size() + threads - 1) / threads;
     runJobs(threads, [&](unsigned t) {
       out[t].clear();
