@@ -16,7 +16,7 @@ set -euo pipefail
 
 declare -A groups=(
   [program]="cmake make g++ pkg-config libncurses-dev libxml2-dev libcli11-dev
-           libsqlite3-dev nlohmann-json3-dev"
+           libsqlite3-dev nlohmann-json3-dev libicu-dev"
   [tests]="libgtest-dev tmux procps groff-base locales sqlite3"
   [bench]="libbenchmark-dev"
   [package]="dpkg-dev file"

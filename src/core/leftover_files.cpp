@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "core/letters.h"
@@ -18,9 +19,20 @@ bool isOutputName(std::string_view name) {
                   [&](std::string_view output) { return equalIgnoringAsciiCase(name, output); })) {
     return true;
   }
-  const char letter = upperAscii(name.empty() ? '\0' : name.front());
-  return name.size() == 1 + kPageSuffix.size() && letter >= 'A' && letter <= 'Z' &&
-         equalIgnoringAsciiCase(name.substr(1), kPageSuffix);
+  if (name == kSymbolsPageName || name == kOthersPageName) return true;
+  if (name.size() <= kPageSuffix.size() || !name.ends_with(kPageSuffix)) return false;
+  const std::string_view letter = name.substr(0, name.size() - kPageSuffix.size());
+  const char first = upperAscii(letter.front());
+  if (letter.size() == 1) return first >= 'A' && first <= 'Z';
+  // A letter page of another alphabet: its letter in UTF-8.
+  return letter.size() <= kLongestPageLetter &&
+         std::all_of(letter.begin(), letter.end(),
+                     [](char c) {
+                       return static_cast<std::uint8_t>(c) >= 0x80 ||
+                              (upperAscii(c) >= 'A' && upperAscii(c) <= 'Z');
+                     }) &&
+         std::any_of(letter.begin(), letter.end(),
+                     [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }
 
 // Removes from folder every regular file of the user's whose name is one of

@@ -2,6 +2,8 @@
 // and the pages' head lines.
 #pragma once
 
+#include <string>
+
 #include "console/text_screen.h"
 #include "core/run_state.h"
 #include "core/settings.h"
@@ -11,4 +13,7 @@ struct RunContext {
   RunState state;
   TextScreen& screen;
   PageHead pageHead{};
+  // The locales a batch run orders and files the titles by ("de", "en,ru");
+  // empty: byte order and the letters A to Z.
+  std::string alphabet{};
 };

@@ -13,11 +13,11 @@ RunSteps batchSteps(const SettingsOverrides& overrides) {
 }
 
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet,
-             const PageHead& pageHead) {
+             const PageHead& pageHead, const std::string& alphabet) {
   BatchConsole console(screenLines,
                        quiet ? BatchConsole::Lines::kStopOnly : BatchConsole::Lines::kEvery);
   TextScreen screen(console);
-  RunContext ctx{Settings{}, RunState{}, screen, pageHead};
+  RunContext ctx{Settings{}, RunState{}, screen, pageHead, alphabet};
   if (auto forced = parallelismFromEnvironment()) ctx.state.parallelism = *forced;
   const RunOutcome outcome = runQuorvel(ctx, batchSteps(overrides));
   const int status = endRun(ctx, outcome);

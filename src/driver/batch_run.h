@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "driver/run_sequence.h"
 #include "options/settings_overrides.h"
@@ -12,6 +13,7 @@ RunSteps batchSteps(const SettingsOverrides& overrides);
 
 // Runs the phases over a console that writes the screen's lines to screenLines
 // (quiet: only the message a failed run stops on), every page beginning with
-// pageHead's lines, and returns the exit status.
+// pageHead's lines, the titles ordered and filed by the alphabet of the
+// locales (empty: byte order, A to Z), and returns the exit status.
 int runBatch(const SettingsOverrides& overrides, std::ostream& screenLines, bool quiet = false,
-             const PageHead& pageHead = {});
+             const PageHead& pageHead = {}, const std::string& alphabet = {});

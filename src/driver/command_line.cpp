@@ -24,6 +24,7 @@ constexpr const char* kFooter =
     "screen's lines on standard error.\n"
     "Exit status: 0 done, 1 failed, 2 usage error. See quorvel(1).";
 constexpr std::size_t kHelpColumn = 28;
+constexpr const char* kAlphabetCharset = "UTF-8";
 
 // Help lines that show each option's value name alone, not its checks.
 class HelpFormatter final : public CLI::Formatter {
@@ -101,6 +102,11 @@ CommandLine commandFrom(const Given& given) {
     command.action = CommandLine::Action::kBatch;
     command.overrides = overridesFrom(given);
     command.quiet = given.flag(OptionId::kQuiet);
+    command.alphabet = given.value(OptionId::kAlphabet);
+    // The letters of other alphabets are UTF-8, and the pages say so.
+    if (!command.alphabet.empty() && command.pageHead.charset.empty()) {
+      command.pageHead.charset = kAlphabetCharset;
+    }
   }
   return command;
 }

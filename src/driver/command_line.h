@@ -27,6 +27,7 @@ struct CommandLine {
   std::string folder;         // kImport: the bookmark folder asked for, empty for all
   std::string profile;        // kImport: a browser's profile asked for, empty for its default
   bool listProfiles = false;  // kImport: list a browser's profiles instead
+  std::string alphabet;       // kBatch: the locales the titles are ordered and filed by
   int status = 0;             // kExit: the exit status, 0 or kUsageErrorStatus
 };
 

@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
   installSignalHandlers();
   return withMemoryGuard("making the index pages", [&] {
     if (command.action == CommandLine::Action::kBatch)
-      return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead);
+      return runBatch(command.overrides, std::cerr, command.quiet, command.pageHead,
+                      command.alphabet);
     return runOnTerminal(command.pageHead);
   });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "alphabet/locales.h"
 #include "core/settings.h"
 #include "markup/page_head.h"
 #include "options/settings_overrides.h"
@@ -208,6 +209,17 @@ std::vector<OptionRow> makeTable() {
        .value = numberFrom("N", kLowestBottomSelector, kHighestBottomSelector),
        .help = "Bottom bar on pages of over 2N entries (" +
                rangeText(kLowestBottomSelector, kHighestBottomSelector) + ")",
+       .group = kBatchGroup,
+       .runs = ForRuns::kBatch},
+      {.id = OptionId::kAlphabet,
+       .names = "--alphabet",
+       .value = ValueRule{
+           .name = "LOCALES",
+           .accepts = [](std::string_view list) { return !unknownLocale(list); },
+           .takes = "locales ICU has an alphabet for, such as de, sv or en,ru",
+           .quoted = true,
+           .refusedPart = [](std::string_view list) { return unknownLocale(list).value_or(""); }},
+       .help = "Order and letters of a language (ICU): de, sv, ru, zh, ja, en,ru ...",
        .group = kBatchGroup,
        .runs = ForRuns::kBatch},
   };

@@ -36,6 +36,7 @@ enum class OptionId {
   kNoCompress,
   kTarget,
   kBottom,
+  kAlphabet,
 };
 
 // The runs a command line can ask for; an option that selects one asks for it,
@@ -61,6 +62,9 @@ struct ValueRule {
   std::function<bool(std::string_view)> accepts{};  // empty: any value
   std::string takes{};                              // "a number from <lowest> to <highest>"
   bool quoted = false;  // a refused value said in quotes: free text, blanks and all
+  // The part of a refused value its refusal names (a list's wrong item);
+  // empty: the whole value.
+  std::function<std::string(std::string_view)> refusedPart{};
   // A value spelled as another option's long name is a value, not a sign that
   // the option's own value is missing.
   bool takesOptionNames = false;

@@ -123,8 +123,9 @@ std::string usageProblem(std::span<const std::string> extras, std::span<const Op
     const std::optional<ValueRule>& rule = table[i].value;
     if (!rule || !rule->accepts || given[i].count == 0 || rule->accepts(given[i].value)) continue;
     const std::string& value = given[i].value;
+    const std::string refused = rule->refusedPart ? rule->refusedPart(value) : value;
     return named(longName(table[i])) + " takes " + rule->takes + ", not " +
-           (rule->quoted ? "\"" + value + "\"" : value);
+           (rule->quoted ? "\"" + refused + "\"" : refused);
   }
   return {};
 }

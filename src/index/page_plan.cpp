@@ -1,5 +1,9 @@
 #include "index/pages.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "alphabet/index_pages.h"
 #include "core/file_failure.h"
 #include "core/parallelism.h"
 #include "core/thread_slot.h"
@@ -25,6 +29,7 @@ struct RangeSurvey {
   std::uint64_t lines = 0;  // read before its end or the fault
   LetterTally tally{};
   std::vector<LetterStart> starts;  // in letter order
+  RangeBuckets buckets;             // in a language's alphabet
   std::uint64_t largeFileBytes = 0;
   bool sizeUnknown = false;  // of its entries, a line being too long to come whole
   bool outOfOrder = false;   // at line `lines` + 1
@@ -32,7 +37,8 @@ struct RangeSurvey {
 };
 
 // The tally for letter pages alone, largeFileBytes when asked.
-RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
+RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes,
+                        const LetterIndex* index) {
   RangeSurvey survey;
   FileSlot sorted = threadSlot(ctx.state.inputFile);
   SortedLines lines(sorted);
@@ -41,6 +47,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
   const bool letterPages = ctx.settings.letterPages();
   LetterOrder order;
   char lastStart = '\0';  // the last start's letter; '\0' (a key below A) opens no page
+  auto buckets = index != nullptr ? std::make_unique<BucketSurvey>(*index) : nullptr;
   for (;; ++survey.lines) {
     SortedLines::Result result = lines.readLine();
     if (result == SortedLines::Result::kEnd) break;
@@ -49,12 +56,15 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
       break;
     }
     std::uint8_t key = keyCharacter(lines.head(), keyColumn);
-    if (!order.follows(key)) {
+    // In a language's alphabet its collator's order is judged instead.
+    if (buckets != nullptr
+            ? !buckets->take(survey.buckets, lines.head(), keyColumn, lines.lineStart())
+            : !order.follows(key)) {
       survey.outOfOrder = true;
       break;
     }
     if (letterPages) ++survey.tally[tallyLetter(key)];
-    if (const char letter = pageLetter(key); letter > lastStart) {
+    if (const char letter = index != nullptr ? '\0' : pageLetter(key); letter > lastStart) {
       survey.starts.push_back({letter, lines.lineStart(), survey.lines});
       lastStart = letter;
     }
@@ -64,6 +74,7 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
       survey.sizeUnknown = survey.sizeUnknown || !lines.whole();
     }
   }
+  if (buckets != nullptr) buckets->finish(survey.buckets);
   return survey;
 }
 
@@ -72,8 +83,10 @@ RangeSurvey surveyRange(RunContext& ctx, LineRange range, bool countBytes) {
 // large file every range's size known.
 bool oneOrder(const std::vector<RangeSurvey>& surveys) {
   char highest = 'A';
+  const std::string* lastKey = nullptr;
   for (const RangeSurvey& survey : surveys) {
     if (survey.outOfOrder || survey.readFailure || survey.sizeUnknown) return false;
+    if (!followsOn(survey.buckets, lastKey)) return false;
     if (survey.starts.empty()) continue;
     if (survey.starts.front().letter < highest) return false;
     highest = survey.starts.back().letter;
@@ -100,11 +113,15 @@ std::vector<PlannedPage> pagesOf(const std::vector<RangeSurvey>& surveys, std::u
     auto entries = static_cast<std::uint32_t>(starts[i + 1].line - starts[i].line);
     std::uint32_t firstCount = i == 0 ? 1 : 0;
     std::uint32_t closedByEnd = i + 2 == starts.size() ? 1 : 0;
-    pages.push_back({starts[i].letter, starts[i].offset, starts[i + 1].offset, firstCount,
-                     firstCount + entries - closedByEnd});
+    const char letter = starts[i].letter;
+    pages.push_back({letter, starts[i].offset, starts[i + 1].offset, firstCount,
+                     firstCount + entries - closedByEnd, std::string(1, letter),
+                     letter + std::string(kPageSuffix),
+                     lowerAscii(letter) + std::string(kPageSuffix)});
   }
   return pages;
 }
+
 }  // namespace
 
 PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
@@ -113,11 +130,13 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
   std::vector<LineRange> ranges{{0, dataEnd}};
   if (threads > 1) ranges = lineRanges(state.inputFile, dataEnd, threads, kCutLookAhead);
   std::vector<RangeSurvey> surveys;
+  const std::unique_ptr<LetterIndex> index =
+      ctx.alphabet.empty() ? nullptr : std::make_unique<LetterIndex>(ctx.alphabet);
   auto surveyAll = [&] {
     const bool countBytes = !ctx.settings.letterPages() && ranges.size() > 1;
     surveys.assign(ranges.size(), {});
     runJobs(static_cast<unsigned>(ranges.size()),
-            [&](unsigned i) { surveys[i] = surveyRange(ctx, ranges[i], countBytes); });
+            [&](unsigned i) { surveys[i] = surveyRange(ctx, ranges[i], countBytes, index.get()); });
   };
   surveyAll();
   // Whatever the ranges cannot settle, one pass over the file does, and
@@ -137,6 +156,16 @@ PhaseResult planPages(RunContext& ctx, std::uint64_t dataEnd, PagePlan& plan) {
     offset += survey.largeFileBytes;
     for (std::size_t i = 0; i < kLetters && letterPages; ++i) plan.tally[i] += survey.tally[i];
   }
-  if (letterPages) plan.pages = pagesOf(surveys, dataEnd);
+  if (letterPages && index != nullptr) {  // the pages in the index's order, and its bar
+    std::vector<RangeBuckets> buckets(surveys.size());
+    std::ranges::transform(surveys, buckets.begin(), &RangeSurvey::buckets);
+    std::vector<bool> listed;
+    plan.pages = indexPages(*index, buckets, dataEnd, ctx.settings.fullBar(), listed);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      plan.bar.push_back({index->letters()[i].shown, index->letters()[i].link, listed[i]});
+    }
+  } else if (letterPages) {
+    plan.pages = pagesOf(surveys, dataEnd);
+  }
   return std::nullopt;
 }

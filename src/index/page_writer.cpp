@@ -16,7 +16,6 @@
 #include "index/sorted_lines.h"
 #include "markup/byte_sink.h"
 #include "markup/fragments.h"
-#include "markup/letter_bar.h"
 #include "markup/page_head.h"
 
 namespace {
@@ -37,36 +36,41 @@ class PageThread {
     OutputBlock out(file, offset);
     BlockSink sink(out);
     if (offset == 0) {  // a file's first bytes
-      out.append(pageHead(ctx_.pageHead, page != nullptr ? std::string_view(&page->letter, 1)
-                                                         : std::string_view()));
+      out.append(pageHead(ctx_.pageHead, page != nullptr ? page->shown : std::string_view()));
     }
     if (page != nullptr) {
-      std::string header(fragments::kPageHeader);
-      header[fragments::kPageHeaderLetter] = page->letter;
-      if (ctx_.settings.dropsLineEnds()) header.resize(fragments::kPageHeaderCompressed);
-      out.append(header);
+      out.append(pageHeaderFor(ctx_.settings, page->shown));
       out.append(fragments::kBarOpen);
-      LetterBar(ctx_.settings, plan_.tally, page->letter, sink);
+      writeBar(ctx_.settings, plan_.tally, plan_.bar, page->letter, page->indexLetter, sink);
       out.append(fragments::kBarClose);
       out.append(fragments::kEntriesOpen);
     }
-    lines_.startRange(range.begin, range.end);
-    for (std::uint32_t count = page != nullptr ? page->firstCount : 0;; ++count) {
-      SortedLines::Result result = lines_.readLine();
-      if (result == SortedLines::Result::kReadError) return lines_.failure();
-      if (result == SortedLines::Result::kEnd) break;
-      if (page != nullptr &&
-          breaksColumn(plan_.tally, keyCharacter(lines_.head(), ctx_.state.keyColumn), count)) {
-        out.append(fragments::kColumnBreak);
+    std::uint32_t count = page != nullptr ? page->firstCount : 0;
+    std::vector<LineRange> parts{range};
+    if (page != nullptr) parts.insert(parts.end(), page->more.begin(), page->more.end());
+    for (const LineRange& part : parts) {
+      lines_.startRange(part.begin, part.end);
+      for (;; ++count) {
+        SortedLines::Result result = lines_.readLine();
+        if (result == SortedLines::Result::kReadError) return lines_.failure();
+        if (result == SortedLines::Result::kEnd) break;
+        // A page of an alphabet holds its own letter's entries alone.
+        if (page != nullptr &&
+            (!plan_.bar.empty()
+                 ? count == page->entries / 2
+                 : breaksColumn(plan_.tally, keyCharacter(lines_.head(), ctx_.state.keyColumn),
+                                count))) {
+          out.append(fragments::kColumnBreak);
+        }
+        writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.dropsLineEnds(), out);
+        if (out.failed()) return writeStatus(file);
       }
-      writeEntry(lines_, ctx_.state.keyColumn, ctx_.settings.dropsLineEnds(), out);
-      if (out.failed()) return writeStatus(file);
     }
     if (page != nullptr) {
       out.append(fragments::kEntriesClose);
       if (page->closingCount / 2 > ctx_.settings.bottomSelector) {
         out.append(fragments::kBarOpen);
-        LetterBar(ctx_.settings, plan_.tally, page->letter, sink);
+        writeBar(ctx_.settings, plan_.tally, plan_.bar, page->letter, page->indexLetter, sink);
       }
       out.append(fragments::kPageFooter);
     }
@@ -83,12 +87,8 @@ class PageThread {
   SortedLines lines_;
 };
 
-std::string pageName(char letter) {
-  return letter + std::string(kFirstPageName).substr(1);
-}
-
-void showLetter(RunContext& ctx, char letter) {
-  ctx.screen.putChar(static_cast<std::uint8_t>(letter));
+void showLetter(RunContext& ctx, const PlannedPage& page) {
+  ctx.screen.printText(page.shown);
   ctx.screen.present();
 }
 
@@ -109,8 +109,9 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
   std::vector<FileStatus> failures(pages.size());
   std::size_t made = 0;
   for (; made < pages.size(); ++made) {
-    failures[made] = createExactFile(slots[made], pageName(pages[made].letter));
-    if (failures[made]) failures[made] = checkNewName(pageName(lowerAscii(pages[made].letter)));
+    failures[made] = createExactFile(slots[made], pages[made].fileName);
+    const std::string& second = pages[made].secondName;
+    if (failures[made] && !second.empty()) failures[made] = checkNewName(second);
     if (!failures[made]) break;
   }
   // On one thread each letter shows as its page opens; on several, in page
@@ -120,7 +121,7 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
   const auto threads = static_cast<unsigned>(std::min(plan.ranges.size(), made));
   std::vector<std::size_t> order(made);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  auto size = [&](std::size_t page) { return pages[page].end - pages[page].begin; };
+  auto size = [&](std::size_t page) { return pages[page].bytes(); };
   std::stable_sort(order.begin(), order.end(),
                    [&](auto a, auto b) { return threads > 1 && size(a) > size(b); });
   std::atomic<std::size_t> next{0};
@@ -128,21 +129,21 @@ PhaseResult writeLetterPages(RunContext& ctx, const PagePlan& plan) {
     PageThread writer(ctx, plan);
     for (std::size_t i = next++; i < made; i = next++) {
       const PlannedPage& page = pages[order[i]];
-      if (threads < 2) showLetter(ctx, page.letter);
+      if (threads < 2) showLetter(ctx, page);
       FileStatus& failed = failures[order[i]];
       failed = writer.write({page.begin, page.end}, slots[order[i]], 0, &page);
       if (threads < 2 && !failed) return;
     }
   });
   for (std::size_t page = 0; page < pages.size(); ++page) {
-    if (threads > 1 && page < made) showLetter(ctx, pages[page].letter);
+    if (threads > 1 && page < made) showLetter(ctx, pages[page]);
     if (!failures[page]) return stop(failures[page]);
   }
   closeRead(state.inputFile);
   std::vector<FinishedFile> finished;
   // Each page also under its lower-case name, which the letter bars link.
   for (std::size_t page = 0; page < pages.size(); ++page) {
-    finished.push_back(finishedFile(slots[page], pageName(lowerAscii(pages[page].letter))));
+    finished.push_back(finishedFile(slots[page], pages[page].secondName));
   }
   if (FileStatus placed = putInPlace(state, finished); !placed) {
     return reportFileFailure(ctx, placed.failure());

@@ -12,8 +12,10 @@
 #include "core/letters.h"
 #include "core/line_ranges.h"
 #include "core/output_names.h"
+#include "core/planned_page.h"
 #include "core/run_context.h"
 #include "core/run_outcome.h"
+#include "markup/alphabet_bar.h"
 
 namespace page_writer {
 inline constexpr std::string_view kLargeFileHeading = "QUORVEL.HTM";
@@ -21,19 +23,6 @@ inline constexpr std::string_view kLargeFileHeading = "QUORVEL.HTM";
 inline constexpr std::string_view kLetterPagesDone = "All index HTML files created. Thank you.";
 inline constexpr std::string_view kLargeFileDone = "QUORVEL.HTM created....Thank you.";
 }  // namespace page_writer
-
-// A letter page: its lines, and its entry count where the column split and
-// the bottom bar read it. The count goes up as each line is read, and back to
-// 0 once a letter change has counted the line that opens a page: A.htm counts
-// its first entry 1, a later page 0, and a page closed by the next page's
-// first line has counted that line too.
-struct PlannedPage {
-  char letter = 'A';
-  std::uint64_t begin = 0;  // [begin, end) of the sorted file
-  std::uint64_t end = 0;
-  std::uint32_t firstCount = 0;    // at its first entry; one more at each later one
-  std::uint32_t closingCount = 0;  // when it closes
-};
 
 // The column break goes in front of the entry whose page count has reached
 // half of its own letter's count (not the page letter's).
@@ -46,6 +35,7 @@ struct PagePlan {
   std::vector<PlannedPage> pages;      // letter-page mode, in the order they open
   std::vector<LineRange> ranges;       // the sorted file in file order, a range for each thread
   std::vector<std::uint64_t> offsets;  // large-file mode: where each range's entries begin
+  std::vector<BarLetter> bar{};        // a language's alphabet: every letter of its index
 };
 
 // Reads the sorted file's lines up to dataEnd once, range by range on threads

@@ -234,14 +234,15 @@ PhaseResult writeWorkLines(RunContext& ctx, const ScanState& scan) {
   // range's lines where pass 1's counts put them.
   const std::vector<std::uint64_t> offsets = workFileOffsets(scan.dataRanges, state.keyColumn);
   const std::int16_t keyColumn = state.keyColumn;
+  const bool keepCase = !ctx.alphabet.empty();
   const std::vector<RangeScan> scans =
       scanRanges(state, ranges, [&](FileSlot& data, FileSlot& work, std::size_t i) {
         if (offsets.empty()) {
           OutputBlock out(work);
-          return writeRange(data, ranges[i], out, keyColumn);
+          return writeRange(data, ranges[i], out, keyColumn, keepCase);
         }
         OutputBlock out(work, offsets[i]);
-        return writeRange(data, ranges[i], out, keyColumn);
+        return writeRange(data, ranges[i], out, keyColumn, keepCase);
       });
   if (auto stop = takeScans(ctx, scans, scan.dataRanges)) return stop;
   for (const RangeScan& range : scans) state.workLinesWritten += range.found.entries;

@@ -8,6 +8,7 @@
 #include "core/file_failure.h"
 #include "core/file_slots.h"
 #include "core/parallelism.h"
+#include "workfile/collated_sort.h"
 #include "workfile/sort_handoff.h"
 #include "workfile/work_file.h"
 
@@ -48,9 +49,11 @@ PhaseResult runOwnSort(RunContext& ctx, std::size_t sortMemory) {
   } else {
     const auto size = static_cast<std::uint64_t>(input.st_size);
     const SortLimits limits{sortMemory, threadsFor(state.parallelism, size)};
-    sorted =
-        sortLines({state.inputFile.fd, kWorkFileName}, size, static_cast<std::size_t>(column - 1),
-                  {state.outputFile.fd, kSortedFileName}, limits);
+    const OpenFile work{state.inputFile.fd, kWorkFileName};
+    const OpenFile sortedFile{state.outputFile.fd, kSortedFileName};
+    sorted = ctx.alphabet.empty()
+                 ? sortLines(work, size, static_cast<std::size_t>(column - 1), sortedFile, limits)
+                 : sortCollated(work, size, column - 1, ctx.alphabet, sortedFile, limits);
   }
   closeRead(state.inputFile);
   if (!sorted) {

@@ -116,12 +116,13 @@ RangeScan surveyRange(FileSlot& data, LineRange range) {
   return scan;
 }
 
-RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn) {
+RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn,
+                     bool keepCase) {
   RangeScan scan = started(range);
   scan.stop = scanLines(
       data, range,
       [&](std::span<const std::uint8_t> line, std::size_t textStart) {
-        appendWorkLine(out, line, textStart, keyColumn);
+        appendWorkLine(out, line, textStart, keyColumn, keepCase);
         return !out.failed();
       },
       scan);

@@ -41,4 +41,5 @@ RangeScan surveyRange(FileSlot& data, LineRange range);
 
 // Pass 2: the same, and every entry's work line appended to out, its key
 // byte at keyColumn (an offset, counted from 0).
-RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn);
+RangeScan writeRange(FileSlot& data, LineRange range, OutputBlock& out, std::int16_t keyColumn,
+                     bool keepCase = false);

@@ -21,10 +21,11 @@ PhaseResult startSecondPass(RunContext& ctx);
 
 // Appends one entry's work-file line to a block of the work file: the HTML
 // before the text, spaces up to keyColumn (an offset, counted from 0), the
-// text with its first byte upper-cased (ASCII only). The data line itself is
-// left as it is.
+// text with its first byte upper-cased (ASCII only) unless keepCase (a run
+// that orders and files titles by a language's alphabet writes them as they
+// stand). The data line itself is left as it is.
 inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
-                           std::size_t textStart, std::int16_t keyColumn) {
+                           std::size_t textStart, std::int16_t keyColumn, bool keepCase = false) {
   const std::size_t gap = static_cast<std::int64_t>(textStart) < keyColumn
                               ? static_cast<std::size_t>(keyColumn) - textStart
                               : 0;
@@ -32,7 +33,7 @@ inline void appendWorkLine(OutputBlock& out, std::span<const std::uint8_t> line,
   std::uint8_t* to = out.room(length);
   std::memcpy(to, line.data(), textStart);
   std::memset(to + textStart, ' ', gap);
-  to[textStart + gap] = upperAscii(line[textStart]);
+  to[textStart + gap] = keepCase ? line[textStart] : upperAscii(line[textStart]);
   std::memcpy(to + textStart + gap + 1, line.data() + textStart + 1, line.size() - textStart - 1);
   out.commit(length);
 }

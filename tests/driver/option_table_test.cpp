@@ -25,7 +25,7 @@ std::string firstLine(const std::string& text) {
 
 // A value the row's option takes.
 std::string goodValue(const OptionRow& row) {
-  for (const char* value : {"utf-8", "full", "10"}) {
+  for (const char* value : {"utf-8", "full", "10", "de"}) {
     if (!row.value->accepts || row.value->accepts(value)) return value;
   }
   ADD_FAILURE() << longName(row) << " takes none of the test's values";

@@ -4,7 +4,8 @@
 # stores/ reaching past import/ and core/, process/ reaching outside itself or
 # anything but terminal/ and batch/ reaching it, sort/ reaching above core/ or
 # a folder but workfile/ and driver/ reaching it, a header of sort/ other than
-# its public one included from outside; and on a process started anywhere but
+# its public one included from outside, alphabet/ reaching past import/ and
+# core/ or a folder but workfile/, index/ and driver/ reaching it; and on a process started anywhere but
 # process/child_process.cpp, or a session or daemon started even there.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +52,12 @@ cases=(
   "workfile/own_sort.cpp|sort/run_store.h"
   "workfile/own_sort.h|sort/line_sort.h"
   "driver/batch_run.cpp|sort/run_merge.h"
+  "alphabet/letter_index.cpp|markup/fragments.h"
+  "alphabet/collation_keys.cpp|console/text_screen.h"
+  "alphabet/index_pages.cpp|index/pages.h"
+  "markup/alphabet_bar.cpp|alphabet/letter_index.h"
+  "core/output_names.h|alphabet/locales.h"
+  "options/settings_overrides.cpp|alphabet/locales.h"
 )
 # file in src/ | line added to it that starts a process
 starts=(

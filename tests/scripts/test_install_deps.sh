@@ -36,7 +36,7 @@ STUB
 }
 run() { PATH="$WORK/bin" bash "$SCRIPT" "$@" > "$WORK/out" 2>&1; echo $?; }
 
-program="cmake make g++ pkg-config libncurses-dev libxml2-dev libcli11-dev libsqlite3-dev nlohmann-json3-dev"
+program="cmake make g++ pkg-config libncurses-dev libxml2-dev libcli11-dev libsqlite3-dev nlohmann-json3-dev libicu-dev"
 tests="libgtest-dev tmux procps groff-base locales sqlite3"
 
 # Everything there: no apt-get at all.
@@ -50,9 +50,9 @@ status=$(run program tests)
 make_path 0 "cmake make libgtest-dev procps" sudo
 status=$(run tests)
 [[ $status == 0 ]] || fail "root: status $status"
-expected=$'apt-get update -q\napt-get install -y -q --no-install-recommends g++ groff-base libcli11-dev libncurses-dev libsqlite3-dev libxml2-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux'
+expected=$'apt-get update -q\napt-get install -y -q --no-install-recommends g++ groff-base libcli11-dev libicu-dev libncurses-dev libsqlite3-dev libxml2-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux'
 [[ $(cat "$WORK/calls") == "$expected" ]] || fail "root: calls were: $(cat "$WORK/calls")"
-grep -q 'installing g++ groff-base libcli11-dev libncurses-dev libsqlite3-dev libxml2-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux' "$WORK/out" \
+grep -q 'installing g++ groff-base libcli11-dev libicu-dev libncurses-dev libsqlite3-dev libxml2-dev locales nlohmann-json3-dev pkg-config sqlite3 tmux' "$WORK/out" \
   || fail "root: does not say what it installs: $(cat "$WORK/out")"
 
 # Not root: through sudo.
@@ -66,7 +66,7 @@ expected=$'sudo env\napt-get update -q\nsudo env\napt-get install -y -q --no-ins
 make_path 1000 "cmake make g++"
 status=$(run program)
 [[ $status == 1 ]] || fail "no sudo: status $status"
-grep -q 'missing: libcli11-dev libncurses-dev libsqlite3-dev libxml2-dev nlohmann-json3-dev pkg-config' "$WORK/out" || fail "no sudo: said $(cat "$WORK/out")"
+grep -q 'missing: libcli11-dev libicu-dev libncurses-dev libsqlite3-dev libxml2-dev nlohmann-json3-dev pkg-config' "$WORK/out" || fail "no sudo: said $(cat "$WORK/out")"
 [[ ! -s $WORK/calls ]] || fail "no sudo, yet: $(cat "$WORK/calls")"
 
 # Not Debian: the list to install by hand.
