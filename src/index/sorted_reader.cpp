@@ -71,7 +71,9 @@ RunOutcome reportSortedFault(RunContext& ctx, SortedFault fault, std::uint64_t l
   using namespace sorted_reader;
   std::string line = ctx.state.inputFile.name;
   if (fault == SortedFault::kOutOfOrder) {
-    line.append(kOutOfOrder).append(std::to_string(lineNumber)).append(kOutOfOrderHint);
+    line.append(kOutOfOrder)
+        .append(std::to_string(lineNumber))
+        .append(ctx.alphabet.empty() ? kOutOfOrderHint : kOutOfAlphabetHint);
   } else {
     line += fault == SortedFault::kStale        ? kStale
             : fault == SortedFault::kUnfinished ? kUnfinished

@@ -31,6 +31,10 @@ inline constexpr std::string_view kNoLines = " holds no complete line: the sort 
 // Around the number of the first line out of order.
 inline constexpr std::string_view kOutOfOrder = " is out of letter order at line ";
 inline constexpr std::string_view kOutOfOrderHint = ": sort with LC_ALL=C.";
+// In a language's alphabet the run sorts by itself: a file out of its order
+// was sorted by someone else.
+inline constexpr std::string_view kOutOfAlphabetHint = ": run again to sort it anew.";
+static_assert(kOutOfAlphabetHint.size() <= kOutOfOrderHint.size() + 8);
 // A case-variant of wrk.wrk and a line number of 10 digits still fit a row.
 static_assert(7 + kOutOfOrder.size() + 10 + kOutOfOrderHint.size() < 80);
 static_assert(7 + kStale.size() < 80 && 7 + kUnfinished.size() < 80 && 7 + kNoLines.size() < 80);
