@@ -351,7 +351,9 @@ TEST(AlphabetRun, ASortedFileWhoseLettersGoBackwardsStopsTheRun) {
   };
   AlphabetRunResult run = alphabetRun("sv", dataOf({"\xC3\x85re", "\xC3\x84rla"}), 0, steps);
   EXPECT_EQ(run.end, RunOutcome::kSortedFileRejected) << run.err;
-  EXPECT_NE(run.err.find("wrk.wrk is out of letter order at line 2: run again to sort it anew."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("wrk.wrk is out of letter order at line 2: run again to sort it anew."),
+            std::string::npos)
+      << run.err;
   EXPECT_TRUE(pagesHere().empty());
 }
 }  // namespace
