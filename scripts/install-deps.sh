@@ -56,8 +56,15 @@ if ! command -v dpkg-query > /dev/null; then
   exit 1
 fi
 
+# Packages whose command may come from elsewhere (a Node.js of its own
+# makers bundles npm, and conflicts with Debian's): present when it is on PATH.
+declare -A command_of=([nodejs]=node [npm]=npm)
+
 missing=()
 while IFS= read -r package; do
+  if [[ -n ${command_of[$package]+set} ]] && command -v "${command_of[$package]}" > /dev/null; then
+    continue
+  fi
   dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q 'install ok installed' \
     || missing+=("$package")
 done < <(printf '%s\n' "${wanted[@]}" | sort -u)

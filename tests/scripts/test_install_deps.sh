@@ -75,6 +75,19 @@ status=$(run program)
 [[ $status == 1 ]] || fail "no dpkg: status $status"
 grep -q 'not a Debian system.*libncurses-dev' "$WORK/out" || fail "no dpkg: said $(cat "$WORK/out")"
 
+# A Node.js of its own makers brings node and npm with it (and conflicts with
+# Debian's npm): the commands on PATH stand for their packages.
+make_path 0 "$program chromium fonts-dejavu-core"
+status=$(run browser)
+grep -q 'nodejs npm' "$WORK/calls" || fail "no node or npm on PATH, yet not installed: $(cat "$WORK/calls")"
+printf '#!/bin/bash\n' > "$WORK/bin/node"
+printf '#!/bin/bash\n' > "$WORK/bin/npm"
+chmod +x "$WORK/bin/node" "$WORK/bin/npm"
+: > "$WORK/calls"
+status=$(run browser)
+[[ $status == 0 ]] || fail "node and npm on PATH: status $status"
+[[ ! -s $WORK/calls ]] || fail "node and npm on PATH, yet: $(cat "$WORK/calls")"
+
 # Usage errors.
 for args in "" "programme" "program nothing"; do
   make_path 0 "$program"
