@@ -101,6 +101,18 @@ void Utf8Converter::convertUtf8(std::string_view bytes, bool last, std::string& 
   out.reserve(out.size() + bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (needed_ == 0 && b != 0 && b < 0x80) {
+      // A run of ASCII, most of any page or store, goes across at once.
+      std::size_t end = i + 1;
+      while (end < bytes.size()) {
+        const auto c = static_cast<std::uint8_t>(bytes[end]);
+        if (c == 0 || c >= 0x80) break;
+        ++end;
+      }
+      out.append(bytes.data() + i, end - i);
+      i = end;
+      continue;
+    }
     if (needed_ == 0) {
       ++i;
       if (b < 0x80) {

@@ -11,7 +11,7 @@ JsonBytes::JsonBytes(ByteSource& source, std::size_t longestToken)
       longestToken_(longestToken),
       converter_(InputEncoding{EncodingKind::kUtf8, "UTF-8"}) {}
 
-bool JsonBytes::ready() {
+bool JsonBytes::refill() {
   while (at_ == text_.size()) {
     if (ended_ || end_ != End::kNone) return false;
     text_.clear();
@@ -30,12 +30,9 @@ bool JsonBytes::ready() {
   return true;
 }
 
-void JsonBytes::advance() {
-  ++at_;
-  if (++sinceEvent_ > longestToken_) {
-    // The parser sees the input end here, and the reader says why.
-    end_ = End::kTooLong;
-    text_.clear();
-    at_ = 0;
-  }
+void JsonBytes::tooLong() {
+  // The parser sees the input end here, and the reader says why.
+  end_ = End::kTooLong;
+  text_.clear();
+  at_ = 0;
 }

@@ -53,8 +53,14 @@ class JsonBytes {
   std::uint64_t undecodableBytes() const { return converter_.undecodableBytes(); }
 
  private:
-  bool ready();
-  void advance();
+  // Inline: the parser asks both for every byte.
+  bool ready() { return at_ < text_.size() || refill(); }
+  void advance() {
+    ++at_;
+    if (++sinceEvent_ > longestToken_) tooLong();
+  }
+  bool refill();
+  void tooLong();
 
   ByteSource& source_;
   std::size_t longestToken_;
