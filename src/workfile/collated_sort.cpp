@@ -39,84 +39,6 @@ std::size_t splitLines(std::span<const std::uint8_t> bytes,
   return from;
 }
 
-// Reads the input in blocks and writes every line's record to `keyed`, the
-// blocks' lines shared out between the threads. 0 or errno; `failedRead`
-// tells whose.
-int writeRecords(const OpenFile& input, std::uint64_t size, int keyColumn, std::string_view locales,
-                 unsigned threads, int keyed, std::uint64_t& keyedSize, bool& failedRead) {
-  std::vector<std::unique_ptr<CollationKeys>> keys;
-  for (unsigned t = 0; t < threads; ++t) keys.push_back(std::make_unique<CollationKeys>(locales));
-  std::vector<std::uint8_t> block;
-  std::vector<std::string> out(threads);
-  std::vector<std::span<const std::uint8_t>> lines;
-  std::uint64_t at = 0;
-  std::uint64_t number = 0;
-  keyedSize = 0;
-  while (at < size) {
-    const std::size_t carried = block.size();
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - at));
-    block.resize(carried + want);
-    failedRead = true;
-    if (int error = readAll(input.fd, at, std::span(block).subspan(carried))) return error;
-    failedRead = false;
-    at += want;
-    // A last line without LF gets one (before the lines point into the block).
-    if (at >= size && !block.empty() && block.back() != kLineFeed) block.push_back(kLineFeed);
-    lines.clear();
-    const std::size_t rest = splitLines(block, lines);
-    const std::size_t share = (lines.size() + threads - 1) / threads;
-    runJobs(threads, [&](unsigned t) {
-      out[t].clear();
-      for (std::size_t i = t * share; i < std::min(lines.size(), (t + 1) * share); ++i) {
-        keys[t]->append(lines[i], keyColumn, out[t]);
-        appendNumber(number + i, out[t]);
-        out[t].append(reinterpret_cast<const char*>(lines[i].data()), lines[i].size());
-      }
-    });
-    number += lines.size();
-    for (const std::string& records : out) {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(records.data());
-      if (int error = writeAll(keyed, keyedSize, std::span(bytes, records.size()))) return error;
-      keyedSize += records.size();
-    }
-    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(rest));
-  }
-  return 0;
-}
-
-// Writes every sorted record of `records` cut back to its line to `out`.
-// 0 or errno; `failedRead` tells whose.
-int cutRecords(int records, std::uint64_t size, int out, bool& failedRead) {
-  std::vector<std::uint8_t> block;
-  std::vector<std::span<const std::uint8_t>> lines;
-  std::uint64_t readAt = 0;
-  std::uint64_t writeAt = 0;
-  std::string kept;
-  while (readAt < size) {
-    const std::size_t carried = block.size();
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - readAt));
-    block.resize(carried + want);
-    failedRead = true;
-    if (int error = readAll(records, readAt, std::span(block).subspan(carried))) return error;
-    failedRead = false;
-    readAt += want;
-    lines.clear();
-    const std::size_t rest = splitLines(block, lines);
-    kept.clear();
-    for (std::span<const std::uint8_t> record : lines) {
-      const auto* end = static_cast<const std::uint8_t*>(
-          std::memchr(record.data(), static_cast<unsigned char>(kKeyEnd), record.size()));
-      const std::size_t from = static_cast<std::size_t>(end - record.data()) + 1 + kNumberDigits;
-      kept.append(reinterpret_cast<const char*>(record.data()) + from, record.size() - from);
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(kept.data());
-    if (int error = writeAll(out, writeAt, std::span(bytes, kept.size()))) return error;
-    writeAt += kept.size();
-    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(rest));
-  }
-  return 0;
-}
-
 // A temporary file of records, closed and removed however the sort ends.
 class Records {
  public:
@@ -144,6 +66,90 @@ class Records {
   std::optional<FileError> failure_;
   std::string name_ = kKeyedFileName;
 };
+
+// Reads the input in blocks and writes every line's record to `keyed`, the
+// blocks' lines shared out between the threads: the records' size, or the
+// failure of the read or the write.
+FileResult<std::uint64_t> writeRecords(const OpenFile& input, std::uint64_t size, int keyColumn,
+                                       std::string_view locales, unsigned threads,
+                                       const Records& keyed) {
+  std::vector<std::unique_ptr<CollationKeys>> keys;
+  for (unsigned t = 0; t < threads; ++t) keys.push_back(std::make_unique<CollationKeys>(locales));
+  std::vector<std::uint8_t> block;
+  std::vector<std::string> out(threads);
+  std::vector<std::span<const std::uint8_t>> lines;
+  std::uint64_t at = 0;
+  std::uint64_t number = 0;
+  std::uint64_t keyedSize = 0;
+  while (at < size) {
+    const std::size_t carried = block.size();
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - at));
+    block.resize(carried + want);
+    if (int error = readAll(input.fd, at, std::span(block).subspan(carried))) {
+      return FileError{FileAction::kRead, std::string(input.name), error};
+    }
+    at += want;
+    // A last line without LF gets one (before the lines point into the block).
+    if (at >= size && !block.empty() && block.back() != kLineFeed) block.push_back(kLineFeed);
+    lines.clear();
+    const std::size_t rest = splitLines(block, lines);
+    const std::size_t share = (lines.size() + threads - 1) / threads;
+    runJobs(threads, [&](unsigned t) {
+      out[t].clear();
+      for (std::size_t i = t * share; i < std::min(lines.size(), (t + 1) * share); ++i) {
+        keys[t]->append(lines[i], keyColumn, out[t]);
+        appendNumber(number + i, out[t]);
+        out[t].append(reinterpret_cast<const char*>(lines[i].data()), lines[i].size());
+      }
+    });
+    number += lines.size();
+    for (const std::string& records : out) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(records.data());
+      if (int error = writeAll(keyed.open().fd, keyedSize, std::span(bytes, records.size()))) {
+        return keyed.failed(FileAction::kWrite, error);
+      }
+      keyedSize += records.size();
+    }
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(rest));
+  }
+  return keyedSize;
+}
+
+// Writes every sorted record of `records` cut back to its line to `out`; the
+// failure of the read or the write, if any.
+FileStatus cutRecords(const Records& records, std::uint64_t size, const OpenFile& out) {
+  std::vector<std::uint8_t> block;
+  std::vector<std::span<const std::uint8_t>> lines;
+  std::uint64_t readAt = 0;
+  std::uint64_t writeAt = 0;
+  std::string kept;
+  while (readAt < size) {
+    const std::size_t carried = block.size();
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - readAt));
+    block.resize(carried + want);
+    if (int error = readAll(records.open().fd, readAt, std::span(block).subspan(carried))) {
+      return records.failed(FileAction::kRead, error);
+    }
+    readAt += want;
+    lines.clear();
+    const std::size_t rest = splitLines(block, lines);
+    kept.clear();
+    for (std::span<const std::uint8_t> record : lines) {
+      const auto* end = static_cast<const std::uint8_t*>(
+          std::memchr(record.data(), static_cast<unsigned char>(kKeyEnd), record.size()));
+      const std::size_t from = static_cast<std::size_t>(end - record.data()) + 1 + kNumberDigits;
+      kept.append(reinterpret_cast<const char*>(record.data()) + from, record.size() - from);
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(kept.data());
+    if (int error = writeAll(out.fd, writeAt, std::span(bytes, kept.size()))) {
+      return FileError{FileAction::kWrite, std::string(out.name), error};
+    }
+    writeAt += kept.size();
+    block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(rest));
+  }
+  return {};
+}
+
 }  // namespace
 
 FileStatus sortCollated(const OpenFile& input, std::uint64_t size, int keyColumn,
@@ -152,21 +158,13 @@ FileStatus sortCollated(const OpenFile& input, std::uint64_t size, int keyColumn
   if (size == 0) return {};
   const Records keyed;
   if (keyed.failure()) return *keyed.failure();
-  std::uint64_t keyedSize = 0;
-  bool failedRead = false;
-  if (int error = writeRecords(input, size, keyColumn, locales, std::max(limits.threads, 1U),
-                               keyed.open().fd, keyedSize, failedRead)) {
-    return failedRead ? FileError{FileAction::kRead, std::string(input.name), error}
-                      : keyed.failed(FileAction::kWrite, error);
-  }
+  FileResult<std::uint64_t> keyedSize =
+      writeRecords(input, size, keyColumn, locales, std::max(limits.threads, 1U), keyed);
+  if (!keyedSize) return keyedSize.failure();
   const Records sorted;
   if (sorted.failure()) return *sorted.failure();
-  if (FileStatus done = sortLines(keyed.open(), keyedSize, 0, sorted.open(), limits); !done) {
+  if (FileStatus done = sortLines(keyed.open(), *keyedSize, 0, sorted.open(), limits); !done) {
     return done;
   }
-  if (int error = cutRecords(sorted.open().fd, keyedSize, output.fd, failedRead)) {
-    return failedRead ? sorted.failed(FileAction::kRead, error)
-                      : FileError{FileAction::kWrite, std::string(output.name), error};
-  }
-  return {};
+  return cutRecords(sorted, *keyedSize, output);
 }
