@@ -7,35 +7,10 @@
 // Usage: node bar_links.mjs DIR     exit 0 when every link of every page holds
 // The pages are served from DIR on the loopback, without a charset header.
 // Chromium is QUORVEL_CHROMIUM, else chromium on PATH.
-import http from "node:http";
 import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launch, serve } from "./browser_kit.mjs";
 
-function chromiumPath() {
-  if (process.env.QUORVEL_CHROMIUM) return process.env.QUORVEL_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(":")) {
-    const candidate = path.join(dir, "chromium");
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error("no chromium on PATH (or set QUORVEL_CHROMIUM)");
-}
 
-// A file of DIR by the name the request asks for, decoded as a web server does.
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1);
-    const file = path.join(dir, path.basename(name));
-    if (name.includes("/") || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": "text/html" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 // What a page shows: its heading, its bar's links and their texts, the letter marked current.
 function barOf() {
@@ -52,14 +27,7 @@ function barOf() {
 async function check(dir) {
   const server = await serve(dir);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-chromium-")),
-  });
+  const browser = await launch();
   const failures = [];
   let followed = 0;
   try {

@@ -6,11 +6,8 @@
 //        node page_layout.mjs shots DIR PAGE DESKTOP.png PHONE.png
 // The pages are served from DIR over HTTP on the loopback, as a web server
 // would serve them. Chromium is QUORVEL_CHROMIUM, else chromium on PATH.
-import http from "node:http";
 import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launch, serve } from "./browser_kit.mjs";
 
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const DESKTOP = { width: 1280, height: 900, deviceScaleFactor: 1 };
@@ -19,50 +16,8 @@ const PHONE_AGENT =
 const SMALLEST_TAP = 44; // CSS px a side
 const ENTRIES_APART = 8; // CSS px between one entry and the next
 
-function chromiumPath() {
-  if (process.env.QUORVEL_CHROMIUM) return process.env.QUORVEL_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(":")) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on PATH (or set QUORVEL_CHROMIUM)");
-}
 
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1);
-    const file = path.join(dir, path.basename(name));
-    if (!fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    // No charset header: the pages declare their own.
-    response.writeHead(200, { "Content-Type": "text/html" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
-async function launch() {
-  const args = [
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ];
-  // Chromium will not start as root with its sandbox; the users it is for are not root.
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-chromium-")),
-  });
-}
 
 // What the checks need of a page, measured in the page itself.
 function measure() {

@@ -9,22 +9,10 @@
 # QUORVEL_REQUIRE_BROWSER=1 (as CI sets it).
 set -uo pipefail
 program=$(realpath "${1:?usage: test_bar_links.sh QUORVEL_BINARY}")
-here=$(cd "$(dirname "$0")" && pwd)
-
-missing=""
-command -v node > /dev/null || missing="node"
-[[ -d $here/node_modules/puppeteer-core ]] || missing="$missing puppeteer-core (npm ci in tests/browser)"
-command -v "${QUORVEL_CHROMIUM:-chromium}" > /dev/null || missing="$missing chromium"
-if [[ -n $missing ]]; then
-  echo "needs$missing"
-  [[ ${QUORVEL_REQUIRE_BROWSER:-0} == 1 ]] && exit 1
-  exit 77
-fi
+source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d /tmp/quorvel-bar-links-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Latin, Cyrillic, Greek (between them), Chinese (after them), digits, a sign.
 titles=(apple Zoo "Ärger" "Москва" "Берлин" "Ελλάδα" "北京" "42 answers" "[notes]" "ёж" "Øl")

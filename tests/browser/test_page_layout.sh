@@ -8,22 +8,10 @@
 # QUORVEL_REQUIRE_BROWSER=1 (as CI sets it).
 set -uo pipefail
 program=$(realpath "${1:?usage: test_page_layout.sh QUORVEL_BINARY}")
-here=$(cd "$(dirname "$0")" && pwd)
-
-missing=""
-command -v node > /dev/null || missing="node"
-[[ -d $here/node_modules/puppeteer-core ]] || missing="$missing puppeteer-core (npm ci in tests/browser)"
-command -v "${QUORVEL_CHROMIUM:-chromium}" > /dev/null || missing="$missing chromium"
-if [[ -n $missing ]]; then
-  echo "needs$missing"
-  [[ ${QUORVEL_REQUIRE_BROWSER:-0} == 1 ]] && exit 1
-  exit 77
-fi
+source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d /tmp/quorvel-layout-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Twelve entries a letter for A to F, long titles that wrap, and an untitled
 # link whose address is one long word, as an import writes it.
