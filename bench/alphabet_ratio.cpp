@@ -28,43 +28,17 @@
 #include "alphabet/visible_text.h"
 #include "realistic_data.h"
 #include "run_stats.h"
+#include "spawned_run.h"
 #include "support/scratch_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Spawned {
-  bool ok = false;
-  double seconds = 0;
-  double peakMiB = 0;
-};
-
 // Runs the program in folder on `threads` threads, its standard error to err.
-Spawned spawn(const std::vector<std::string>& argv, const fs::path& folder, unsigned threads,
-              const std::string& err = "/dev/null") {
-  ::sync();
-  const std::string variable = "QUORVEL_THREADS=" + std::to_string(threads);
-  Clock::time_point start = Clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    if (std::freopen(err.c_str(), "w", stderr) == nullptr) ::_exit(126);
-    ::putenv(const_cast<char*>(variable.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Spawned s;
-  s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  s.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
-  return s;
+Spawned spawnOn(const std::vector<std::string>& argv, const fs::path& folder, unsigned threads,
+                const std::string& err = "/dev/null") {
+  return spawn(argv, folder, "/dev/null", err, "QUORVEL_THREADS=" + std::to_string(threads));
 }
 
 struct Timed {
@@ -78,7 +52,7 @@ bool runs(const fs::path& base, const std::vector<std::string>& argv, unsigned t
     const fs::path folder = base / "run";
     fs::create_directories(folder);
     fs::create_hard_link(base / "data.htl", folder / "quorvel.htl");
-    Spawned run = spawn(argv, folder, threads);
+    Spawned run = spawnOn(argv, folder, threads);
     fs::remove_all(folder);
     if (!run.ok) return false;
     timed.seconds.push_back(run.seconds);
@@ -165,7 +139,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   fs::create_hard_link(base / "data.htl", folder / "quorvel.htl");
   const std::string err = (base / "icu.err").string();
-  if (!spawn(alphabet, folder, 1, err).ok) return 1;
+  if (!spawnOn(alphabet, folder, 1, err).ok) return 1;
   std::ifstream said(err);
   const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
   const std::string from = "from column ";

@@ -28,6 +28,7 @@
 #include "realistic_data.h"
 #include "run_stats.h"
 #include "sort/external_sort.h"
+#include "spawned_run.h"
 #include "support/file_helpers.h"
 #include "support/scratch_dir.h"
 
@@ -37,45 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
-}
-
-struct Spawned {
-  bool ok = false;
-  double seconds = 0;
-  double peakMiB = 0;  // of the program (a shell is not put between)
-};
-
-// Runs argv in folder with its standard output to `out` and standard error to
-// `err`, the extra variable set when not empty.
-Spawned spawn(const std::vector<std::string>& argv, const fs::path& folder, const std::string& out,
-              const std::string& err, const std::string& variable = {}) {
-  ::sync();
-  Clock::time_point start = Clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int n = ::open("/dev/null", O_RDONLY);
-    if (o < 0 || e < 0 || n < 0) ::_exit(126);
-    ::dup2(n, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    if (!variable.empty()) ::putenv(const_cast<char*>(variable.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Spawned s;
-  s.seconds = seconds(Clock::now() - start);
-  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  s.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
-  return s;
 }
 
 // The process that frees what a rerun replaced outlives the program: the
