@@ -197,13 +197,26 @@ std::string PlacesReader::read(PlacesPart part, BookmarkSink& sink, StoreText& t
   for (std::size_t i = 0; i < kPlacesRoots.size() && !sink.stopped(); ++i) {
     const std::size_t root = state_->roots[i];
     if (root == kNoFolder) continue;
-    if (!kPlacesRoots[i].shownAs.empty()) sink.openFolder(kPlacesRoots[i].shownAs);
+    const PlacesRoot& kind = kPlacesRoots[i];
+    if (kind.atTop) {
+      sink.openTopRoot(kind.shownAs);
+    } else {
+      sink.openFolder(kind.shownAs);
+    }
+    // The title the user saw, unless the store keeps the root's inner name
+    // (today's browser shows its own words for it).
+    const std::string& stored = state_->folders[root].title;
+    if (!stored.empty() && stored != kind.name && stored != kind.shownAs) sink.alsoNamed(stored);
     if (!sent[root]) {
       if (std::string error = state_->sendFolder(root, part, sent, sink, text); !error.empty()) {
         return error;
       }
     }
-    if (!kPlacesRoots[i].shownAs.empty()) sink.closeFolder();
+    if (kind.atTop) {
+      sink.closeTopRoot();
+    } else {
+      sink.closeFolder();
+    }
   }
   return {};
 }

@@ -23,7 +23,7 @@ void MergedBookmarks::openFolder(std::string_view name) {
   }
   if (made) {
     if (!second_) byName_.emplace(std::pair(parent, shown), folder);
-    outline_.folders.push_back({std::move(shown), parent, {}});
+    outline_.folders.push_back({std::move(shown), parent, {}, false, {}});
     outline_.folders[parent].children.push_back(folder);
   }
   open_.push_back({folder, made});

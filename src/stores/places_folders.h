@@ -24,15 +24,16 @@
 // children of the tree's root, where the browser made it.
 struct PlacesRoot {
   std::string_view guid;
-  std::string_view name;     // in moz_bookmarks_roots
+  std::string_view name;     // in moz_bookmarks_roots, and its stored title today
   std::size_t place;         // among the tree root's children
-  std::string_view shownAs;  // empty: its content goes at the top
+  std::string_view shownAs;  // the English name it answers to
+  bool atTop;                // its content goes at the top
 };
 inline constexpr std::array<PlacesRoot, 4> kPlacesRoots = {{
-    {"menu________", "menu", 0, ""},
-    {"toolbar_____", "toolbar", 1, "Bookmarks Toolbar"},
-    {"unfiled_____", "unfiled", 3, "Other Bookmarks"},
-    {"mobile______", "mobile", 4, "Mobile Bookmarks"},
+    {"menu________", "menu", 0, "Bookmarks Menu", true},
+    {"toolbar_____", "toolbar", 1, "Bookmarks Toolbar", false},
+    {"unfiled_____", "unfiled", 3, "Other Bookmarks", false},
+    {"mobile______", "mobile", 4, "Mobile Bookmarks", false},
 }};
 
 struct ValueFree {

@@ -166,4 +166,49 @@ TEST_F(InTempDir, AnOptionalTableThatIsNoTableIsRefused) {
     EXPECT_EQ(store.error, file + " holds no bookmarks of a browser: " + c.why) << c.name;
   }
 }
+// A root answers to its English name and to the title the store keeps in
+// the user's language (not to today's inner names), in any case when no
+// folder has the case given; the menu's folders are top folders.
+TEST_F(InTempDir, RootsByTheNameTheUserSaw) {
+  make("fr.sqlite", std::string(kSchema10) + kSchema10Rows +
+                        "INSERT INTO moz_bookmarks (id, type, parent, position, title)"
+                        " VALUES (9, 2, 5, 1, 'Projets');");
+  make("today.sqlite", std::string(kToday) + kTodayRows);
+  const std::string toolbar = kToolbarLines + line("https://une.example/rss", "À la une") + kAfter;
+  struct Case {
+    const char* file;
+    const char* folder;
+    std::string lines;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"fr.sqlite", "Barre personnelle", toolbar, ""},
+      {"fr.sqlite", "Bookmarks Toolbar", toolbar, ""},
+      {"fr.sqlite", "barre PERSONNELLE", toolbar, ""},
+      {"fr.sqlite", "MARQUE-PAGES NON CLASSÉS", kUnfiled, ""},
+      {"fr.sqlite", "Other Bookmarks", kUnfiled, ""},
+      {"fr.sqlite", "Menu des marque-pages", kMenu, ""},
+      {"fr.sqlite", "Bookmarks Menu", kMenu, ""},
+      {"fr.sqlite", "/Projets", line("https://projet.example/", "Projet"), ""},
+      {"fr.sqlite", "Marque-pages non classés/Projets", "", ""},
+      {"fr.sqlite", "Projets", "",
+       "there are 2 folders Projets: /Projets, Other Bookmarks/Projets; give one as its path "
+       "with / (in fr.sqlite)"},
+      {"today.sqlite", "bookmarks toolbar", kToolbarLines + kAfter, ""},
+      {"today.sqlite", "Bookmarks Menu", kMenu, ""},
+      {"today.sqlite", "toolbar", "",
+       "no folder toolbar; the top folders are: Projets, Bookmarks Toolbar, Other Bookmarks, "
+       "Mobile Bookmarks (in today.sqlite)"},
+  };
+  for (const Case& c : cases) {
+    StoreImport store = importBookmarkStore(c.file, {{}, c.folder});
+    if (!c.error.empty()) {
+      ASSERT_EQ(store.outcome, StoreImport::Outcome::kFailed) << c.folder;
+      EXPECT_EQ(store.error, c.error) << c.folder;
+      continue;
+    }
+    ASSERT_EQ(store.outcome, StoreImport::Outcome::kImported) << c.folder << ": " << store.error;
+    EXPECT_EQ(store.result.dataFile, c.lines) << c.folder;
+  }
+}
 }  // namespace
