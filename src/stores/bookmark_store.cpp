@@ -143,7 +143,7 @@ struct SecondFile {
 
 // One reading of the store through sink: the first file, then the second
 // merged into it. Returns the failure's message, empty when both were read.
-std::string readChromium(StoreImport& store, ByteSource& source, SecondFile* second,
+std::string readChromium(const StoreImport& store, ByteSource& source, SecondFile* second,
                          MergedBookmarks* merged, BookmarkSink& sink, StoreText& text,
                          ChromiumRead& read) {
   read = readChromiumBookmarks(source, merged != nullptr ? *merged : sink, text);

@@ -102,7 +102,7 @@ std::variant<std::size_t, std::string> findFolder(const FolderOutline& outline,
     asked.key = foldCase(asked.key);
     found = candidates(outline, asked);
   }
-  if (found.size() == 1) return found.front().folder;
+  if (found.size() == 1) return found[0].folder;
   std::vector<std::string> list;
   if (!found.empty()) {
     // A folder found by its path is given from the top ("/A"), which names
