@@ -61,6 +61,32 @@ std::size_t reachableLinks(const std::vector<Row>& rows) {
                               [&](const Row* row) { return row->guid == root; });
     if (first != folders.end()) pending.push_back((*first)->id);
   }
+  // A root without its guid is the folder at its place under the tree's
+  // root: the first folder without a parent, or the one of id 1.
+  const Row* tree = nullptr;
+  for (const Row* folder : folders) {
+    if (folder->parent == 0 && (tree == nullptr || folder->id == 1)) tree = folder;
+  }
+  if (tree != nullptr) {
+    std::vector<std::int64_t> places;
+    for (const Row* folder : folders) {
+      if (folder->parent == tree->id) places.push_back(folder->id);
+    }
+    const std::array<std::size_t, 4> place = {0, 1, 3, 4};
+    const std::vector<std::int64_t> byGuid = pending;
+    std::vector<std::int64_t> found;
+    for (std::size_t root = 0; root < 4; ++root) {
+      const bool hasGuid = std::any_of(folders.begin(), folders.end(),
+                                       [&](const Row* row) { return row->guid == root; });
+      if (hasGuid || place[root] >= places.size()) continue;
+      const std::int64_t id = places[place[root]];
+      if (std::find(byGuid.begin(), byGuid.end(), id) == byGuid.end() &&
+          std::find(found.begin(), found.end(), id) == found.end()) {
+        found.push_back(id);
+      }
+    }
+    pending.insert(pending.end(), found.begin(), found.end());
+  }
   std::vector<std::int64_t> seen;
   std::size_t links = 0;
   while (!pending.empty()) {

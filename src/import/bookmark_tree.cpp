@@ -4,13 +4,22 @@
 
 void FolderOutlineBuilder::openFolder(std::string_view name) {
   const std::size_t index = outline_.folders.size();
-  outline_.folders.push_back({collapseWhitespace(name), open_.back(), {}});
+  outline_.folders.push_back({collapseWhitespace(name), open_.back(), {}, false, {}});
   outline_.folders[open_.back()].children.push_back(index);
   open_.push_back(index);
 }
 
 void FolderOutlineBuilder::nameFolder(std::string_view name) {
   if (open_.size() > 1) outline_.folders[open_.back()].name = collapseWhitespace(name);
+}
+
+void FolderOutlineBuilder::alsoNamed(std::string_view name) {
+  if (open_.size() > 1) outline_.folders[open_.back()].alias = collapseWhitespace(name);
+}
+
+void FolderOutlineBuilder::openTopRoot(std::string_view name) {
+  openFolder(name);
+  outline_.folders.back().atTop = true;
 }
 
 void FolderOutlineBuilder::closeFolder() {

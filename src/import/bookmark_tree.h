@@ -23,6 +23,15 @@ class BookmarkSink {
   virtual void nameFolder(std::string_view name) = 0;
   virtual void closeFolder() = 0;
   virtual void link(std::string_view href, std::string_view title) = 0;
+  // The folder just opened also answers to name: a root's title as the store
+  // keeps it, in the user's language.
+  virtual void alsoNamed(std::string_view /*name*/) {}
+  // A root whose content the browser shows at the top rather than as a
+  // folder (the bookmarks menu's): what it holds comes between the two, and
+  // it can still be asked for by name. Sources that show no such root
+  // send neither.
+  virtual void openTopRoot(std::string_view /*name*/) {}
+  virtual void closeTopRoot() {}
   // True once nothing more is wanted (a line could not be written): a reader
   // stops early then.
   virtual bool stopped() const { return false; }
@@ -31,6 +40,8 @@ class BookmarkSink {
 struct OutlineFolder {
   std::string name;                   // as a browser shows it: whitespace collapsed
   std::size_t parent = 0;             // index in FolderOutline::folders
+  std::string alias{};                // another name it answers to, or empty
+  bool atTop = false;                 // a top root: its folders are top folders
   std::vector<std::size_t> children;  // its folders, in order
 };
 
@@ -48,6 +59,9 @@ class FolderOutlineBuilder final : public BookmarkSink {
   void nameFolder(std::string_view name) override;
   void closeFolder() override;
   void link(std::string_view /*href*/, std::string_view /*title*/) override {}
+  void alsoNamed(std::string_view name) override;
+  void openTopRoot(std::string_view name) override;
+  void closeTopRoot() override { closeFolder(); }
   const FolderOutline& outline() const { return outline_; }
 
  private:
@@ -66,6 +80,8 @@ class FolderLines final : public BookmarkSink {
   void nameFolder(std::string_view /*name*/) override {}
   void closeFolder() override;
   void link(std::string_view href, std::string_view title) override;
+  void openTopRoot(std::string_view name) override { openFolder(name); }
+  void closeTopRoot() override { closeFolder(); }
   bool stopped() const override { return writeFailed_; }
   ImportResult& result() { return result_; }
 

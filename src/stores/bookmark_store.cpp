@@ -19,13 +19,13 @@
 #include "stores/chromium_bookmarks.h"
 #include "stores/firefox_places.h"
 #include "stores/folder_by_name.h"
+#include "stores/merged_bookmarks.h"
 #include "stores/places_copy.h"
 #include "stores/store_kind.h"
 
 namespace {
 // The file system of the kernel's unnamed pipes (statfs's f_type).
 constexpr decltype(statfs::f_type) kPipeFileSystem = 0x50495045;
-constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 StoreImport failed(StoreImport& store, std::string error) {
   store.outcome = StoreImport::Outcome::kFailed;
@@ -70,10 +70,10 @@ class Lines {
 };
 
 // The outline's folder the name asked for picks, or the message.
-std::variant<std::size_t, std::string> chosen(const FolderOutlineBuilder& outline,
+std::variant<std::size_t, std::string> chosen(const FolderOutline& outline,
                                               const StoreImport& store,
                                               const StoreOptions& options) {
-  auto found = findFolder(outline.outline(), options.folder);
+  auto found = findFolder(outline, options.folder);
   if (auto* error = std::get_if<std::string>(&found)) *error += " (in " + store.source + ")";
   return found;
 }
@@ -92,7 +92,7 @@ StoreImport importPlaces(StoreImport store, const StoreOptions& options) {
     if (std::string error = reader.read(PlacesPart::kFoldersOnly, outline, names); !error.empty()) {
       return failed(store, error);
     }
-    auto found = chosen(outline, store, options);
+    auto found = chosen(outline.outline(), store, options);
     if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
     folder = std::get<std::size_t>(found);
   }
@@ -103,26 +103,6 @@ StoreImport importPlaces(StoreImport store, const StoreOptions& options) {
     return failed(store, error);
   }
   return lines.done(std::move(store), text);
-}
-
-std::string chromiumFailure(const ChromiumRead& read, const std::string& source) {
-  switch (read.end) {
-    case ChromiumRead::End::kBadJson:
-      return source + ": not valid JSON: " + read.message;
-    case ChromiumRead::End::kTooLong:
-      return source + ": a JSON string of over " + std::to_string(kLongestJsonToken / kMiB) +
-             " MiB: not imported";
-    case ChromiumRead::End::kTooDeep:
-      return source + ": bookmarks nested more than " + std::to_string(kDeepestJsonNodes) +
-             " deep: not imported";
-    case ChromiumRead::End::kReadError:
-      return failureText({FileAction::kRead, source, read.error});
-    case ChromiumRead::End::kDone:
-    case ChromiumRead::End::kNotBookmarks:
-    case ChromiumRead::End::kStopped:
-      break;
-  }
-  return {};
 }
 
 bool rewound(ByteSource& source, StoreImport& store) {
@@ -138,7 +118,7 @@ StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions
   FolderOutlineBuilder outline;
   ImportResult first = readHtmlFolders(source, outline);
   if (first.end != ImportEnd::kDone) return endedAs(std::move(store), first);
-  auto found = chosen(outline, store, options);
+  auto found = chosen(outline.outline(), store, options);
   if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
   if (!rewound(source, store)) return store;
   Lines lines(std::get<std::size_t>(found), options);
@@ -153,32 +133,72 @@ StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions
   return store;
 }
 
+// A profile's second Bookmarks file (a signed-in user's), read after the
+// first one as part of the same store.
+struct SecondFile {
+  std::string name;
+  OpenFile file;
+  std::optional<DescriptorSource> source;
+};
+
+// One reading of the store through sink: the first file, then the second
+// merged into it. Returns the failure's message, empty when both were read.
+std::string readChromium(const StoreImport& store, ByteSource& source, SecondFile* second,
+                         MergedBookmarks* merged, BookmarkSink& sink, StoreText& text,
+                         ChromiumRead& read) {
+  read = readChromiumBookmarks(source, merged != nullptr ? *merged : sink, text);
+  if (second == nullptr || read.end != ChromiumRead::End::kDone) {
+    return chromiumFailure(read, store.source);
+  }
+  merged->startSecond();
+  ChromiumRead more = readChromiumBookmarks(*second->source, *merged, text);
+  read.undecodableBytes += more.undecodableBytes;
+  if (more.end == ChromiumRead::End::kStopped) read.end = more.end;
+  return chromiumFailure(more, second->name);
+}
+
 StoreImport importChromium(StoreImport store, ByteSource& source, const StoreOptions& options) {
+  SecondFile account;
+  SecondFile* second = nullptr;
+  if (!store.profile.second.empty()) {
+    account.name = store.profile.second;
+    FileResult<int> opened = openInput(account.name);
+    if (!opened) {
+      return failed(store, failureText({FileAction::kRead, account.name, opened.error()}));
+    }
+    account.file = OpenFile(*opened);
+    account.source.emplace(account.file.fd());
+    second = &account;
+  }
   std::size_t folder = 0;
   if (!options.folder.empty()) {
     FolderOutlineBuilder outline;
+    MergedBookmarks mergedOutline;
     StoreText names;
-    ChromiumRead first = readChromiumBookmarks(source, outline, names);
+    ChromiumRead first;
+    std::string error = readChromium(store, source, second, second ? &mergedOutline : nullptr,
+                                     outline, names, first);
     if (first.end == ChromiumRead::End::kNotBookmarks) {
       // JSON that is not a Bookmarks file is read as any other file.
       if (!rewound(source, store)) return store;
       return importHtml(std::move(store), source, options);
     }
-    if (first.end != ChromiumRead::End::kDone) {
-      return failed(store, chromiumFailure(first, store.source));
-    }
-    auto found = chosen(outline, store, options);
-    if (auto* error = std::get_if<std::string>(&found)) return failed(store, *error);
+    if (!error.empty()) return failed(store, error);
+    auto found = chosen(second ? mergedOutline.outline() : outline.outline(), store, options);
+    if (auto* message = std::get_if<std::string>(&found)) return failed(store, *message);
     folder = std::get<std::size_t>(found);
-    if (!rewound(source, store)) return store;
+    if (!rewound(source, store) || (second != nullptr && !rewound(*second->source, store))) {
+      return store;
+    }
   }
-  Lines lines(folder, options);
+  Lines lines(second ? 0 : folder, options);
+  MergedBookmarks merged(&lines.sink(), folder);
   StoreText text;
-  ChromiumRead read = readChromiumBookmarks(source, lines.sink(), text);
+  ChromiumRead read;
+  std::string error =
+      readChromium(store, source, second, second ? &merged : nullptr, lines.sink(), text, read);
   if (read.end == ChromiumRead::End::kNotBookmarks) return store;  // nothing was sent
-  if (std::string error = chromiumFailure(read, store.source); !error.empty()) {
-    return failed(store, error);
-  }
+  if (!error.empty()) return failed(store, error);
   store = lines.done(std::move(store), text);
   store.result.undecodableBytes += read.undecodableBytes;
   return store;

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_error.h"
 #include "stores/json_bytes.h"
 
 namespace {
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 using Json = nlohmann::json;
 
 enum class Container : std::uint8_t { kDocument, kRoots, kNode, kChildren };
@@ -190,4 +192,24 @@ ChromiumRead readChromiumBookmarks(ByteSource& source, BookmarkSink& sink, Store
     read.end = ChromiumRead::End::kNotBookmarks;
   }
   return read;
+}
+
+std::string chromiumFailure(const ChromiumRead& read, const std::string& source) {
+  switch (read.end) {
+    case ChromiumRead::End::kBadJson:
+      return source + ": not valid JSON: " + read.message;
+    case ChromiumRead::End::kTooLong:
+      return source + ": a JSON string of over " + std::to_string(kLongestJsonToken / kMiB) +
+             " MiB: not imported";
+    case ChromiumRead::End::kTooDeep:
+      return source + ": bookmarks nested more than " + std::to_string(kDeepestJsonNodes) +
+             " deep: not imported";
+    case ChromiumRead::End::kReadError:
+      return failureText({FileAction::kRead, source, read.error});
+    case ChromiumRead::End::kDone:
+    case ChromiumRead::End::kNotBookmarks:
+    case ChromiumRead::End::kStopped:
+      break;
+  }
+  return {};
 }

@@ -39,3 +39,6 @@ struct ChromiumRead {
 // in its export's order). A node with "children" is a folder, one of type
 // "url" a link. Titles and addresses go through text.
 ChromiumRead readChromiumBookmarks(ByteSource& source, BookmarkSink& sink, StoreText& text);
+// What stopped a reading that did not end kDone, kNotBookmarks or kStopped,
+// naming source; empty for those.
+std::string chromiumFailure(const ChromiumRead& read, const std::string& source);

@@ -2,36 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "stores/places_copy.h"
 #include "stores/places_database.h"
+#include "stores/places_folders.h"
 
 namespace {
-// The roots as the browser shows them, in the order its export lists them;
-// the menu's content is the top of the export, not a folder of it. The tags
-// root holds tags, not bookmarks.
-struct Root {
-  std::string_view guid;
-  std::string_view shownAs;  // empty: its content goes at the top
-};
-constexpr std::array<Root, 4> kRoots = {{
-    {"menu________", ""},
-    {"toolbar_____", "Bookmarks Toolbar"},
-    {"unfiled_____", "Other Bookmarks"},
-    {"mobile______", "Mobile Bookmarks"},
-}};
-
-// Every folder, each folder's in its order (a missing position first).
-constexpr const char* kFolders =
-    "SELECT id, parent, position, title, guid FROM moz_bookmarks WHERE type = 2"
-    " ORDER BY parent, position, id";
 // A folder's links between two of its folders, over the (parent, position)
 // index, whose keys end in the id: lower and upper bounds are optional.
 constexpr std::string_view kLinks =
@@ -49,30 +32,6 @@ constexpr const char* kParentIndexCheck =
 constexpr const char* kParentIndex =
     "CREATE INDEX quorvel_parent_position ON moz_bookmarks (parent, position)";
 
-struct ValueFree {
-  void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
-};
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
-struct Folder {
-  std::int64_t id = 0;
-  std::unique_ptr<sqlite3_value, ValueFree> position;  // as stored: the bound of a range
-  std::string title;
-  std::vector<std::size_t> children;  // its folders, in order
-};
-
-std::string_view columnText(sqlite3_stmt* statement, int column) {
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  // Read as bytes: a NUL inside a title does not cut it.
-  return bytes == nullptr
-             ? std::string_view()
-             : std::string_view(bytes,
-                                static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // The link statements, by the bounds they take.
 enum class Bounds { kUnplaced, kAll, kBefore, kAfter, kBetween };
 
@@ -80,15 +39,14 @@ enum class Bounds { kUnplaced, kAll, kBefore, kAfter, kBetween };
 
 struct PlacesReader::State {
   PlacesDatabase database;
-  std::vector<Folder> folders;
-  std::vector<std::size_t> roots;  // for each of kRoots, its folder or npos
+  std::vector<PlacesFolder> folders;
+  std::vector<std::size_t> roots;  // for each of kPlacesRoots, its folder or npos
   // By Bounds: links without a position, all with one, before a folder, after
   // one, between two.
   std::array<Statement, 5> links;
 
   std::string prepare();
-  std::string loadFolders(StoreText& text);
-  std::string sendLinks(std::size_t folder, const Folder* after, const Folder* before,
+  std::string sendLinks(std::size_t folder, const PlacesFolder* after, const PlacesFolder* before,
                         Bounds bounds, BookmarkSink& sink, StoreText& text);
   std::string sendFolder(std::size_t root, PlacesPart part, std::vector<bool>& sent,
                          BookmarkSink& sink, StoreText& text);
@@ -124,43 +82,9 @@ std::string PlacesReader::State::prepare() {
   return {};
 }
 
-std::string PlacesReader::State::loadFolders(StoreText& text) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(database.handle(), kFolders, -1, &prepared, nullptr) != SQLITE_OK) {
-    return database.failure("could not read");
-  }
-  Statement statement(prepared);
-  std::unordered_map<std::int64_t, std::size_t> byId;
-  std::vector<std::int64_t> parents;
-  roots.assign(kRoots.size(), kNone);
-  int status = SQLITE_OK;
-  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    database.rowCame();
-    Folder folder;
-    folder.id = sqlite3_column_int64(statement.get(), 0);
-    folder.position.reset(sqlite3_value_dup(sqlite3_column_value(statement.get(), 2)));
-    folder.title = text.clean(columnText(statement.get(), 3));
-    const std::string_view guid = columnText(statement.get(), 4);
-    for (std::size_t i = 0; i < kRoots.size(); ++i) {
-      if (guid == kRoots[i].guid && roots[i] == kNone) roots[i] = folders.size();
-    }
-    byId.emplace(folder.id, folders.size());
-    parents.push_back(sqlite3_column_int64(statement.get(), 1));
-    folders.push_back(std::move(folder));
-  }
-  if (status != SQLITE_DONE) return database.failure("could not read");
-  // The rows came in each parent's order.
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (auto parent = byId.find(parents[i]); parent != byId.end()) {
-      folders[parent->second].children.push_back(i);
-    }
-  }
-  return {};
-}
-
-std::string PlacesReader::State::sendLinks(std::size_t folder, const Folder* after,
-                                           const Folder* before, Bounds bounds, BookmarkSink& sink,
-                                           StoreText& text) {
+std::string PlacesReader::State::sendLinks(std::size_t folder, const PlacesFolder* after,
+                                           const PlacesFolder* before, Bounds bounds,
+                                           BookmarkSink& sink, StoreText& text) {
   sqlite3_stmt* statement = links[static_cast<std::size_t>(bounds)].get();
   sqlite3_bind_int64(statement, 1, folders[folder].id);
   if (after != nullptr) {
@@ -194,7 +118,7 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
   struct Frame {
     std::size_t folder;
     std::size_t next = 0;
-    const Folder* lastPlaced = nullptr;  // its last folder with a position, sent
+    const PlacesFolder* lastPlaced = nullptr;  // its last folder with a position, sent
   };
   const bool withLinks = part == PlacesPart::kEverything;
   std::vector<Frame> way{{root}};
@@ -207,7 +131,7 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
   }
   while (!way.empty() && !sink.stopped()) {
     Frame& frame = way.back();
-    const Folder& folder = folders[frame.folder];
+    const PlacesFolder& folder = folders[frame.folder];
     if (frame.next == folder.children.size()) {
       std::string error;
       if (withLinks) {
@@ -221,16 +145,22 @@ std::string PlacesReader::State::sendFolder(std::size_t root, PlacesPart part,
       continue;
     }
     const std::size_t child = folder.children[frame.next++];
-    const Folder& next = folders[child];
+    const PlacesFolder& next = folders[child];
     if (sqlite3_value_type(next.position.get()) != SQLITE_NULL) {
       if (withLinks) {
-        const Folder* after = frame.lastPlaced;
+        const PlacesFolder* after = frame.lastPlaced;
         std::string error =
             sendLinks(frame.folder, after, &next,
                       after != nullptr ? Bounds::kBetween : Bounds::kBefore, sink, text);
         if (!error.empty()) return error;
       }
       frame.lastPlaced = &next;
+    }
+    if (next.live) {
+      // Its items were the feed's, not the user's: the feed is the bookmark.
+      if (withLinks) sink.link(next.feed, next.title);
+      sent[child] = true;
+      continue;
     }
     sink.openFolder(next.title);
     if (sent[child]) {
@@ -260,18 +190,33 @@ std::string PlacesReader::open(const std::string& database, const std::string& p
 
 std::string PlacesReader::read(PlacesPart part, BookmarkSink& sink, StoreText& text) {
   state_->folders.clear();
-  if (std::string error = state_->loadFolders(text); !error.empty()) return error;
+  if (std::string error = loadPlacesFolders(state_->database, text, state_->folders, state_->roots);
+      !error.empty())
+    return error;
   std::vector<bool> sent(state_->folders.size(), false);
-  for (std::size_t i = 0; i < kRoots.size() && !sink.stopped(); ++i) {
+  for (std::size_t i = 0; i < kPlacesRoots.size() && !sink.stopped(); ++i) {
     const std::size_t root = state_->roots[i];
-    if (root == kNone) continue;
-    if (!kRoots[i].shownAs.empty()) sink.openFolder(kRoots[i].shownAs);
+    if (root == kNoFolder) continue;
+    const PlacesRoot& kind = kPlacesRoots[i];
+    if (kind.atTop) {
+      sink.openTopRoot(kind.shownAs);
+    } else {
+      sink.openFolder(kind.shownAs);
+    }
+    // The title the user saw, unless the store keeps the root's inner name
+    // (today's browser shows its own words for it).
+    const std::string& stored = state_->folders[root].title;
+    if (!stored.empty() && stored != kind.name && stored != kind.shownAs) sink.alsoNamed(stored);
     if (!sent[root]) {
       if (std::string error = state_->sendFolder(root, part, sent, sink, text); !error.empty()) {
         return error;
       }
     }
-    if (!kRoots[i].shownAs.empty()) sink.closeFolder();
+    if (kind.atTop) {
+      sink.closeTopRoot();
+    } else {
+      sink.closeFolder();
+    }
   }
   return {};
 }

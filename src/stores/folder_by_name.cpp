@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "stores/case_fold.h"
+
 namespace {
 struct Candidate {
   std::size_t folder;
@@ -18,19 +20,34 @@ std::string joinedList(const std::vector<std::string>& names) {
   return list;
 }
 
-// Every folder whose name or path is name, depth first. Only the path of the
-// folder being visited is held: one string cut back as folders close, so a
-// deep outline costs its depth, not every folder's path.
-std::vector<Candidate> candidates(const FolderOutline& outline, std::string_view name) {
+// How the name asked for is compared: as given, or with case folded; from
+// the top by path alone when it starts with '/'.
+struct Asked {
+  std::string key;
+  bool rooted = false;
+  bool folded = false;
+  std::string form(std::string_view text) const {
+    return folded ? foldCase(text) : std::string(text);
+  }
+};
+
+// Every folder whose name, other name or path is the name asked, depth
+// first. Only the path of the folder being visited is held: one string cut
+// back as folders close, so a deep outline costs its depth, not every
+// folder's path. Where a path can match is kept as the places in the key
+// where its next folder's name may start: several when a folder's two names
+// both fit.
+std::vector<Candidate> candidates(const FolderOutline& outline, const Asked& asked) {
   std::vector<Candidate> found;
+  const std::string& key = asked.key;
   std::string path;
-  // For each folder on the way down: its place in path, and its next child.
   struct Step {
     std::size_t folder;
     std::size_t pathLength;
     std::size_t next;
+    std::vector<std::size_t> starts;  // for its folders' names
   };
-  std::vector<Step> way{{0, 0, 0}};
+  std::vector<Step> way{{0, 0, 0, {0}}};
   while (!way.empty()) {
     Step& step = way.back();
     const auto& children = outline.folders[step.folder].children;
@@ -40,13 +57,32 @@ std::vector<Candidate> candidates(const FolderOutline& outline, std::string_view
       continue;
     }
     const std::size_t child = children[step.next++];
+    const OutlineFolder& folder = outline.folders[child];
     const std::size_t length = path.size();
-    const std::string& own = outline.folders[child].name;
-    if (way.size() > 1) path.push_back('/');
-    path.append(own);
-    const bool byPath = path == name;
-    if (byPath || own == name) found.push_back({child, path, byPath});
-    way.push_back({child, length, 0});
+    const std::string own = asked.form(folder.name);
+    const std::string alias = folder.alias.empty() ? std::string() : asked.form(folder.alias);
+    bool byName = !asked.rooted && (own == key || (!alias.empty() && alias == key));
+    if (folder.atTop) {
+      // Its folders are top folders: it adds nothing to their paths.
+      if (byName) found.push_back({child, folder.name, false});
+      way.push_back({child, length, 0, step.starts});
+      continue;
+    }
+    if (!path.empty()) path.push_back('/');
+    path.append(folder.name);
+    std::vector<std::size_t> starts;
+    bool byPath = false;
+    for (const std::size_t start : step.starts) {
+      for (const std::string* name : {&own, &alias}) {
+        if (name == &alias && alias.empty()) continue;
+        if (key.compare(start, name->size(), *name) != 0) continue;
+        const std::size_t end = start + name->size();
+        if (end == key.size()) byPath = true;
+        if (end < key.size() && key[end] == '/') starts.push_back(end + 1);
+      }
+    }
+    if (byPath || byName) found.push_back({child, path, byPath});
+    way.push_back({child, length, 0, std::move(starts)});
   }
   return found;
 }
@@ -54,27 +90,40 @@ std::vector<Candidate> candidates(const FolderOutline& outline, std::string_view
 
 std::variant<std::size_t, std::string> findFolder(const FolderOutline& outline,
                                                   std::string_view name) {
-  const std::vector<Candidate> found = candidates(outline, name);
-  if (found.size() == 1) return found.front().folder;
-  // A top folder's path is its name: it is meant before deeper folders of the
-  // same name, which their paths name.
-  std::size_t top = 0;
-  std::size_t topCount = 0;
-  for (const Candidate& candidate : found) {
-    if (candidate.byPath && outline.folders[candidate.folder].parent == 0) {
-      top = candidate.folder;
-      ++topCount;
-    }
+  Asked asked{std::string(name), false, false};
+  if (asked.key.size() > 1 && asked.key.front() == '/') {
+    asked.key.erase(0, 1);
+    asked.rooted = true;
   }
-  if (topCount == 1 && name.find('/') == std::string_view::npos) return top;
+  std::vector<Candidate> found = candidates(outline, asked);
+  if (found.empty()) {
+    // No folder has the name as given: any case of it will do.
+    asked.folded = true;
+    asked.key = foldCase(asked.key);
+    found = candidates(outline, asked);
+  }
+  if (found.size() == 1) return found[0].folder;
   std::vector<std::string> list;
   if (!found.empty()) {
+    // A folder found by its path is given from the top ("/A"), which names
+    // it alone; the others by the path that reaches them.
     std::transform(found.begin(), found.end(), std::back_inserter(list),
-                   [](const Candidate& candidate) { return candidate.path; });
+                   [](const Candidate& candidate) {
+                     return candidate.byPath ? "/" + candidate.path : candidate.path;
+                   });
     return "there are " + std::to_string(found.size()) + " folders " + std::string(name) + ": " +
            joinedList(list) + "; give one as its path with /";
   }
-  const auto& tops = outline.folders[0].children;
+  // The top folders, a top root's own folders among them.
+  std::vector<std::size_t> tops;
+  for (const std::size_t folder : outline.folders[0].children) {
+    const OutlineFolder& top = outline.folders[folder];
+    if (top.atTop) {
+      tops.insert(tops.end(), top.children.begin(), top.children.end());
+    } else {
+      tops.push_back(folder);
+    }
+  }
   std::transform(tops.begin(), tops.end(), std::back_inserter(list),
                  [&outline](std::size_t folder) { return outline.folders[folder].name; });
   return "no folder " + std::string(name) +

@@ -19,13 +19,22 @@ constexpr int kCacheKiB = 4096;
 // Far past the longest address or title the browser stores.
 constexpr int kLongestValue = 4 * 1024 * 1024;
 
+// The tables read, each with the columns read from it. Firefox 3's schema
+// has no guid column yet; the roots table is gone from today's, and only a
+// profile with live bookmarks needs the annotations. Whatever is there must
+// be a plain table all the same.
 struct Wanted {
   const char* table;
-  std::array<std::string_view, 7> columns;
+  std::array<std::string_view, 6> columns;
+  bool optional;
+  std::string_view optionalColumn;
 };
-constexpr std::array<Wanted, 2> kTables = {{
-    {"moz_bookmarks", {"id", "type", "fk", "parent", "position", "title", "guid"}},
-    {"moz_places", {"id", "url", "", "", "", "", ""}},
+constexpr std::array<Wanted, PlacesDatabase::kTableCount> kTables = {{
+    {"moz_bookmarks", {"id", "type", "fk", "parent", "position", "title"}, false, "guid"},
+    {"moz_places", {"id", "url", "", "", "", ""}, false, ""},
+    {"moz_bookmarks_roots", {"root_name", "folder_id", "", "", "", ""}, true, ""},
+    {"moz_items_annos", {"item_id", "anno_attribute_id", "content", "", "", ""}, true, ""},
+    {"moz_anno_attributes", {"id", "name", "", "", "", ""}, true, ""},
 }};
 
 std::string text(sqlite3_stmt* statement, int column) {
@@ -88,7 +97,8 @@ std::string PlacesDatabase::open(const std::string& database, const std::string&
 
 std::string PlacesDatabase::checkTables() {
   const std::string notOurs = path_ + " holds no bookmarks of a browser: ";
-  for (const Wanted& wanted : kTables) {
+  for (std::size_t t = 0; t < kTables.size(); ++t) {
+    const Wanted& wanted = kTables[t];
     sqlite3_stmt* statement = nullptr;
     const std::string table = wanted.table;
     if (sqlite3_prepare_v2(db_, "SELECT type, sql FROM main.sqlite_master WHERE name = ?1", -1,
@@ -107,6 +117,7 @@ std::string PlacesDatabase::checkTables() {
     rowCame();
     if (status != SQLITE_ROW && status != SQLITE_DONE) return failure("could not read");
     std::string why = notOurs;
+    if (type.empty() && wanted.optional) continue;
     if (type.empty()) return why.append("no table ").append(table);
     if (type != "table")
       return why.append(table).append(" is a ").append(type).append(", not a table");
@@ -119,12 +130,16 @@ std::string PlacesDatabase::checkTables() {
       return failure("could not read");
     }
     sqlite3_bind_text(statement, 1, wanted.table, -1, SQLITE_STATIC);
-    std::array<bool, 7> found{};
+    std::array<bool, 6> found{};
+    bool optionalFound = false;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
       const std::string name = text(statement, 0);
       const bool stored = sqlite3_column_int(statement, 1) == 0;
       for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
         if (!wanted.columns[i].empty() && name == wanted.columns[i] && stored) found[i] = true;
+      }
+      if (!wanted.optionalColumn.empty() && name == wanted.optionalColumn && stored) {
+        optionalFound = true;
       }
     }
     sqlite3_finalize(statement);
@@ -135,6 +150,8 @@ std::string PlacesDatabase::checkTables() {
         return why.append(table).append(" has no column ").append(wanted.columns[i]);
       }
     }
+    present_[t] = true;
+    if (t == kBookmarks) hasGuid_ = optionalFound;
   }
   return {};
 }

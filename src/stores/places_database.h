@@ -1,16 +1,22 @@
 // A private copy of places.sqlite opened as a file someone else made: SQLite's
 // defensive mode, no trust in its schema, no view, virtual table or trigger
 // run, a bound on how long a statement may go without a row and on the memory
-// SQLite takes, and the two tables checked for the columns the import reads.
+// SQLite takes, and the tables checked for the columns the import reads.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class PlacesDatabase {
  public:
+  // The tables read, the first two in every schema since Firefox 3.
+  enum Table : std::uint8_t { kBookmarks, kPlaces, kRoots, kItemAnnotations, kAnnotationNames };
+  static constexpr std::size_t kTableCount = 5;
+
   PlacesDatabase() = default;
   ~PlacesDatabase();
   PlacesDatabase(const PlacesDatabase&) = delete;
@@ -21,6 +27,10 @@ class PlacesDatabase {
   // empty.
   std::string open(const std::string& database, const std::string& path);
   sqlite3* handle() const { return db_; }
+  // Whether the database has the table, checked when it was opened.
+  bool has(Table table) const { return present_[table]; }
+  // Whether moz_bookmarks has the guid column of the schemas after Firefox 3.
+  bool hasGuid() const { return hasGuid_; }
   // A row came: the statement's budget starts again.
   void rowCame() { steps_ = 0; }
   // The message for the last failed call, naming the file.
@@ -35,4 +45,6 @@ class PlacesDatabase {
   std::int64_t steps_ = 0;
   std::int64_t stepBudget_ = 0;
   std::int64_t heapLimitBefore_ = -1;
+  std::array<bool, kTableCount> present_{};
+  bool hasGuid_ = false;
 };

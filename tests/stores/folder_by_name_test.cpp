@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "import/bookmark_tree.h"
+#include "stores/case_fold.h"
 
 namespace {
 // The lines of the links under a folder of the same events.
@@ -39,5 +41,16 @@ TEST(FolderOutline, FolderNamesCollapsedAndStrayClosesIgnored) {
             "<a href=\"https://a.example/\">A</a><br>\n<a href=\"https://b.example/\">B</a><br>\n");
   EXPECT_EQ(std::get<std::string>(findFolder(FolderOutline{}, "X")),
             "no folder X; the top folders are: none");
+}
+TEST(FoldCase, UpperCaseMadeLowerAtItsLength) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Barre PERSONNELLE", "barre personnelle"},
+      {"NON CLASSÉS À ÇA", "non classés à ça"},
+      {"× Ÿ ŁÓDŹ ĲÑ", "× ÿ łódź ĳñ"},
+      {"ΣΕΛΙΔΑ Ёлка ДОМ", "σελιδα ёлка дом"},
+      // Other letters, broken sequences and three-byte letters as they are.
+      {"ẞ 日本 \xC3", "ẞ 日本 \xC3"},
+  };
+  for (const auto& [upper, lower] : cases) EXPECT_EQ(foldCase(upper), lower) << upper;
 }
 }  // namespace

@@ -120,11 +120,19 @@ TEST_F(InTempDir, FolderNamesThatFitSeveralFoldersAreSaid) {
             "<DT><H3>X</H3><DL><DT><H3>A/B</H3><DL><DT><A HREF=https://named/>named</A></DL>"
             "<DT><H3>A</H3><DL></DL></DL></DL>");
   const FolderCase cases[] = {
+      // The folder found by its path is offered from the top, which names it alone.
       {"PathOrName", "A/B", "",
-       "there are 2 folders A/B: A/B, X/A/B; give one as its path with / (in export.html)"},
+       "there are 2 folders A/B: /A/B, X/A/B; give one as its path with / (in export.html)"},
+      {"FromTheTop", "/A/B", line("https://ab/", "in B"), ""},
       {"ByFullPath", "X/A/B", line("https://named/", "named"), ""},
-      // A top folder is meant by its name before a deeper one of that name.
-      {"TopFirst", "A", line("https://ab/", "in B"), ""},
+      // A top folder and a deeper one of its name are both offered.
+      {"TopAndDeeper", "A", "",
+       "there are 2 folders A: /A, X/A; give one as its path with / (in export.html)"},
+      {"TopByItself", "/A", line("https://ab/", "in B"), ""},
+      // Any case when no folder has the case given.
+      {"AnyCase", "x/a/b", line("https://named/", "named"), ""},
+      {"AnyCaseAmbiguous", "a", "",
+       "there are 2 folders a: /A, X/A; give one as its path with / (in export.html)"},
       {"Blank", " \t", "", kFolderNameMissing},
   };
   for (const FolderCase& c : cases) {
