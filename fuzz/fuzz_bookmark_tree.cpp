@@ -63,6 +63,13 @@ void check(Both& both) {
     if (samePath != 1 || sameName > 1 || (sameName == 1 && outline.folders[i].name != paths[i])) {
       continue;
     }
+    // A folder with no name on the way has no path to be named by ("/F" names
+    // a top folder F).
+    const std::string& path = paths[i];
+    if (path.empty() || path.front() == '/' || path.back() == '/' ||
+        path.find("//") != std::string::npos) {
+      continue;
+    }
     auto found = findFolder(outline, paths[i]);
     if (!std::holds_alternative<std::size_t>(found)) std::abort();
     if (std::get<std::size_t>(found) != i) std::abort();
