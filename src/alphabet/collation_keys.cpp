@@ -35,15 +35,19 @@ void CollationKeys::append(const icu::UnicodeString& text, std::string& out) {
     room = reinterpret_cast<std::uint8_t*>(raw_.data());
     length = collator_->getSortKey(text, room, length);
   }
-  // Without its own ending zero, which kKeyEnd takes the place of.
-  for (std::int32_t i = 0; i + 1 < length; ++i) {
+  // Without its own ending zero, which kKeyEnd takes the place of; the
+  // stretches between bytes to escape go across at once.
+  const auto* bytes = reinterpret_cast<const char*>(room);
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) - 1 : 0;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t byte = room[i];
-    if (byte == kLineFeed || byte == kEscape) {
-      out.push_back(static_cast<char>(kEscape));
-      out.push_back(static_cast<char>(byte == kLineFeed ? 1 : 2));
-    } else {
-      out.push_back(static_cast<char>(byte));
-    }
+    if (byte != kLineFeed && byte != kEscape) continue;
+    out.append(bytes + from, i - from);
+    out.push_back(static_cast<char>(kEscape));
+    out.push_back(static_cast<char>(byte == kLineFeed ? 1 : 2));
+    from = i + 1;
   }
+  out.append(bytes + from, size - from);
   out.push_back(kKeyEnd);
 }
