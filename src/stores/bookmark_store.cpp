@@ -137,7 +137,7 @@ StoreImport importHtml(StoreImport store, ByteSource& source, const StoreOptions
 // first one as part of the same store.
 struct SecondFile {
   std::string name;
-  OpenFile file;
+  InputFile file;
   std::optional<DescriptorSource> source;
 };
 
@@ -166,7 +166,7 @@ StoreImport importChromium(StoreImport store, ByteSource& source, const StoreOpt
     if (!opened) {
       return failed(store, failureText({FileAction::kRead, account.name, opened.error()}));
     }
-    account.file = OpenFile(*opened);
+    account.file = InputFile(*opened);
     account.source.emplace(account.file.fd());
     second = &account;
   }
@@ -222,10 +222,10 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     store.source = store.profile.store;
     store.fromProfile = true;
   }
-  OpenFile input;
+  InputFile input;
   if (store.source == kStandardInputName) {
     // Standard input, however it was given (a pipe, a file, a terminal).
-    input = OpenFile(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+    input = InputFile(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     store.source = "the standard input";
     if (input.fd() < 0) {
       return failed(store, failureText({FileAction::kRead, store.source, errno}));
@@ -235,7 +235,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     if (!opened) {
       return failed(store, failureText({FileAction::kRead, store.source, opened.error()}));
     }
-    input = OpenFile(*opened);
+    input = InputFile(*opened);
   }
   struct stat info {};
   if (::fstat(input.fd(), &info) != 0) {
@@ -248,7 +248,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     // A named pipe is read as cat reads it: once a writer has it open (a
     // pipe of a shell's has its writer already, or had it: never waited for).
     const std::string again = "/proc/self/fd/" + std::to_string(input.fd());
-    OpenFile waiting(::open(again.c_str(), O_RDONLY | O_CLOEXEC));
+    InputFile waiting(::open(again.c_str(), O_RDONLY | O_CLOEXEC));
     if (waiting.fd() < 0) {
       return failed(store, failureText({FileAction::kRead, store.source, errno}));
     }

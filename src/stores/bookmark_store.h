@@ -15,18 +15,18 @@
 #include "stores/store_kind.h"
 
 // A file open for reading, closed with its owner.
-class OpenFile {
+class InputFile {
  public:
-  OpenFile() = default;
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  OpenFile& operator=(OpenFile&& other) noexcept {
+  InputFile() = default;
+  explicit InputFile(int fd) : fd_(fd) {}
+  InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  InputFile& operator=(InputFile&& other) noexcept {
     std::swap(fd_, other.fd_);
     return *this;
   }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() {
     if (fd_ >= 0) ::close(fd_);
   }
   int fd() const { return fd_; }
@@ -64,7 +64,7 @@ struct StoreImport {
   std::string error;         // kFailed: the message, without "quorvel: "
   // kNotAStore: the file, open and not yet read from (a pipe's bytes all
   // still to come), so that it is read once, as a stream.
-  OpenFile input;
+  InputFile input;
   StoreKind kind = StoreKind::kHtml;  // kRefused: what the file is
   // From a browser's name or a profile's folder: the store chosen, the other
   // installations' stores, or why none was (miss), for the driver to word.
