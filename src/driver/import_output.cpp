@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/descriptor_io.h"
 #include "core/failure_reason.h"
 #include "core/leftover_files.h"
 #include "core/temp_file.h"
@@ -71,12 +72,11 @@ bool ImportOutput::write(std::string_view bytes) {
 }
 
 bool ImportOutput::flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty() && !failure_) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(FileAction::kWrite, errno);
-    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer_.data());
+  if (!failure_) {
+    if (int error = writeAll(fd_, std::nullopt, std::span(bytes, buffer_.size()))) {
+      fail(FileAction::kWrite, error);
+    }
   }
   buffer_.clear();
   return !failure_;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/descriptor_io.h"
 #include "core/failure_reason.h"
 #include "core/file_error.h"
 #include "core/temp_files.h"
@@ -70,17 +71,6 @@ std::string headOf(const std::string& name, std::size_t size) {
   return head;
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Copies a regular file to a new file (mode 0600), refused past limit bytes
 // (0: none); an error message, or empty.
 std::string copyFile(const std::string& from, const std::string& to, off_t limit) {
@@ -100,11 +90,10 @@ std::string copyFile(const std::string& from, const std::string& to, off_t limit
     return error;
   }
   std::string error;
-  std::array<char, kCopyBlock> block{};
+  std::array<std::uint8_t, kCopyBlock> block{};
   off_t copied = 0;
   for (;;) {
-    ssize_t n = ::read(in, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = readSome(in, std::nullopt, block);
     if (n < 0) error = failure(FileAction::kRead, from);
     if (n <= 0) break;
     copied += n;
@@ -113,7 +102,7 @@ std::string copyFile(const std::string& from, const std::string& to, off_t limit
               " bytes, more than a log beside its database can hold";
       break;
     }
-    if (!writeAll(out, block.data(), static_cast<std::size_t>(n))) {
+    if (writeAll(out, std::nullopt, std::span(block).first(static_cast<std::size_t>(n))) != 0) {
       error = failure(FileAction::kWrite, to);
       break;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/descriptor_io.h"
 #include "core/failure_reason.h"
 #include "core/input_open.h"
 
@@ -33,9 +34,10 @@ bool readUpTo(int fd, std::string& bytes, std::size_t limit) {
   while (bytes.size() < end) {
     const std::size_t at = bytes.size();
     bytes.resize(std::min(end, at + kReadBlock));
-    const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+    const ssize_t n =
+        readSome(fd, std::nullopt,
+                 std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, bytes.size() - at));
     bytes.resize(at + static_cast<std::size_t>(n < 0 ? 0 : n));
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
   }
