@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/descriptor_io.h"
 #include "core/file_error.h"
 #include "core/input_open.h"
 #include "import/bookmark_tree.h"
@@ -24,7 +25,7 @@
 #include "stores/store_kind.h"
 
 namespace {
-// The file system of the kernel's unnamed pipes (statfs's f_type).
+// The file system of unnamed pipes (statfs's f_type): their writer is not waited for.
 constexpr decltype(statfs::f_type) kPipeFileSystem = 0x50495045;
 
 StoreImport failed(StoreImport& store, std::string error) {
@@ -245,8 +246,7 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
   const bool namedPipe = S_ISFIFO(info.st_mode) && ::fstatfs(input.fd(), &where) == 0 &&
                          where.f_type != kPipeFileSystem;
   if (namedPipe) {
-    // A named pipe is read as cat reads it: once a writer has it open (a
-    // pipe of a shell's has its writer already, or had it: never waited for).
+    // A named pipe is read as cat reads it, once a writer has it open.
     const std::string again = "/proc/self/fd/" + std::to_string(input.fd());
     InputFile waiting(::open(again.c_str(), O_RDONLY | O_CLOEXEC));
     if (waiting.fd() < 0) {
@@ -254,20 +254,21 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
     }
     input = std::move(waiting);
   }
+  // Opened without blocking so that the opening cannot hang; read blocking.
+  ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
   DescriptorSource source(input.fd());
   if (!S_ISREG(info.st_mode)) {
     // A pipe or device is no store: read as HTML, and never its first bytes
     // here, which the reading of the HTML would not see again.
-    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
     if (options.folder.empty()) {
       store.input = std::move(input);
       return store;
     }
-    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
     return importHtml(std::move(store), source, options);
   }
   std::string head(kStoreKindBytes, '\0');
-  const ssize_t n = ::pread(input.fd(), head.data(), head.size(), 0);
+  const ssize_t n =
+      readSome(input.fd(), 0, std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size()));
   if (n < 0) return failed(store, failureText({FileAction::kRead, store.source, errno}));
   head.resize(static_cast<std::size_t>(n));
   const std::size_t slash = store.source.rfind('/');
@@ -292,7 +293,6 @@ StoreImport importBookmarkStore(const std::string& name, const StoreOptions& opt
       return store;
   }
   if (options.folder.empty()) {
-    ::fcntl(input.fd(), F_SETFL, ::fcntl(input.fd(), F_GETFL) & ~O_NONBLOCK);
     store.input = std::move(input);
     return store;
   }

@@ -65,7 +65,7 @@ std::string headOf(const std::string& name, std::size_t size) {
   FileResult<int> opened = openRegularInput(name);
   if (!opened) return {};
   std::string head(size, '\0');
-  ssize_t n = ::pread(*opened, head.data(), size, 0);
+  ssize_t n = readSome(*opened, 0, std::span(reinterpret_cast<std::uint8_t*>(head.data()), size));
   ::close(*opened);
   head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return head;
