@@ -1,11 +1,13 @@
 #include "alphabet/visible_text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "import/named_references.h"
 
@@ -13,16 +15,6 @@ namespace {
 // The longest numeric reference looked at: "&#x10FFFF;".
 constexpr int kLongestReference = 10;
 constexpr UChar32 kLastCodePoint = 0x10FFFF;
-
-bool isValidUtf8(std::span<const std::uint8_t> bytes) {
-  const auto length = static_cast<std::int32_t>(bytes.size());
-  for (std::int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes.data(), i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 // The character of the reference whose name or number runs from `from` to
 // the semicolon at `end`, or -1.
@@ -42,59 +34,76 @@ UChar32 referenceValue(const icu::UnicodeString& text, std::int32_t from, std::i
   return -1;
 }
 
-// The named reference after the '&' at `at`, as a browser reads it; its
-// length is set in `length` (the '&' left out).
-std::optional<NamedReference> namedReference(const icu::UnicodeString& text, std::int32_t at) {
-  std::string name;
-  for (std::int32_t i = at + 1; i < text.length() && name.size() <= kLongestReferenceName; ++i) {
+// The named reference after the '&' at `at`, as a browser reads it.
+std::optional<NamedReference> namedReference(const char16_t* text, std::int32_t at,
+                                             std::int32_t length) {
+  char name[kLongestReferenceName + 1];
+  std::size_t size = 0;
+  for (std::int32_t i = at + 1; i < length && size < sizeof name; ++i) {
     if (text[i] > 0x7F) break;
-    name.push_back(static_cast<char>(text[i]));
+    name[size++] = static_cast<char>(text[i]);
   }
-  return matchNamedReference(name);
+  return matchNamedReference({name, size});
 }
 
-void appendCodePoint(std::u16string& out, UChar32 c) {
-  if (U_IS_BMP(c)) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-    out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-  }
-}
-
-// The text without its tags and with its references decoded.
-icu::UnicodeString readable(const icu::UnicodeString& text) {
-  // Most titles hold neither: they are judged as they are.
-  if (text.indexOf(u'<') < 0 && text.indexOf(u'&') < 0) return text;
-  std::u16string out;
+// The text without its tags and with its references decoded; the stretches
+// between them go across at once.
+icu::UnicodeString readable(icu::UnicodeString text) {
+  const char16_t* chars = text.getBuffer();
   const std::int32_t length = text.length();
-  for (std::int32_t i = 0; i < length; ++i) {
-    const char16_t c = text[i];
-    if (c == u'<') {
+  std::int32_t i = 0;
+  while (i < length && chars[i] != u'<' && chars[i] != u'&') ++i;
+  // Most titles hold neither: they are judged as they are.
+  if (i == length) return text;
+  icu::UnicodeString out(chars, i);
+  for (; i < length; ++i) {
+    const std::int32_t from = i;
+    while (i < length && chars[i] != u'<' && chars[i] != u'&') ++i;
+    out.append(chars, from, i - from);
+    if (i == length) break;
+    if (chars[i] == u'<') {
       const std::int32_t close = text.indexOf(u'>', i);
       if (close < 0) break;  // an unclosed tag hides the rest, as a browser shows it
       i = close;
       continue;
     }
-    if (c == u'&') {
-      const std::int32_t semicolon = text.indexOf(u';', i, std::min(kLongestReference, length - i));
-      const UChar32 value = semicolon < 0 ? -1 : referenceValue(text, i + 1, semicolon);
-      if (value >= 0) {
-        appendCodePoint(out, value);
-        i = semicolon;
-        continue;
-      }
-      if (auto named = namedReference(text, i)) {
-        for (char32_t codePoint : named->codePoints) {
-          if (codePoint != 0) appendCodePoint(out, static_cast<UChar32>(codePoint));
-        }
-        i += static_cast<std::int32_t>(named->length);
-        continue;
-      }
+    const std::int32_t semicolon = text.indexOf(u';', i, std::min(kLongestReference, length - i));
+    const UChar32 value = semicolon < 0 ? -1 : referenceValue(text, i + 1, semicolon);
+    if (value >= 0) {
+      out.append(value);
+      i = semicolon;
+      continue;
     }
-    out.push_back(c);
+    if (auto named = namedReference(chars, i, length)) {
+      for (char32_t codePoint : named->codePoints) {
+        if (codePoint != 0) out.append(static_cast<UChar32>(codePoint));
+      }
+      i += static_cast<std::int32_t>(named->length);
+      continue;
+    }
+    out.append(chars[i]);
   }
-  return {out.data(), static_cast<std::int32_t>(out.size())};
+  return out;
+}
+
+// The bytes as UTF-8 in one pass, or nullopt when they are not valid UTF-8.
+std::optional<icu::UnicodeString> fromUtf8(std::string_view bytes) {
+  constexpr std::int32_t kRoom = 256;
+  char16_t room[kRoom];
+  std::int32_t units = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8(room, kRoom, &units, bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                &status);
+  if (U_SUCCESS(status)) return icu::UnicodeString(room, units);
+  if (status != U_BUFFER_OVERFLOW_ERROR) return std::nullopt;  // not UTF-8
+  icu::UnicodeString text;
+  status = U_ZERO_ERROR;
+  char16_t* buffer = text.getBuffer(units);
+  u_strFromUTF8(buffer, units, &units, bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                &status);
+  text.releaseBuffer(U_SUCCESS(status) ? units : 0);
+  if (U_FAILURE(status)) return std::nullopt;
+  return text;
 }
 }  // namespace
 
@@ -105,7 +114,7 @@ icu::UnicodeString visibleText(std::span<const std::uint8_t> line, int keyColumn
     text = text.first(text.size() - 1);
   }
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
-  if (isValidUtf8(text)) return readable(icu::UnicodeString::fromUTF8(bytes));
+  if (std::optional<icu::UnicodeString> utf8 = fromUtf8(bytes)) return readable(std::move(*utf8));
   return readable(
       icu::UnicodeString(bytes.data(), static_cast<std::int32_t>(bytes.size()), "windows-1252"));
 }
