@@ -1,7 +1,7 @@
-// Any lines through the work file's sort, from any column, on one to four
-// threads and in budgets from one that spills every few lines to the whole
-// one: the bytes must be those of a plain stable sort on the keys, and no
-// temporary file may be left.
+// Any lines through the work file's sort, from any column or by keys the
+// caller gives, on one to four threads and in budgets from one that spills
+// every few lines to the whole one: the bytes must be those of a plain stable
+// sort on the keys, and no temporary file may be left.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +24,31 @@ const ScratchDir kScratch("quorvel-fuzz");
 
 constexpr std::size_t kBudgets[] = {4 << 10, 16 << 10, 256 << 10, kSortMemory};
 
+// A key the caller gives: up to `most` bytes of the line from `skip` on, each
+// XOR 30h, so that digits and ':' and ';' give the bytes a record escapes.
+std::string xorKey(std::string_view line, std::size_t skip, std::size_t most) {
+  std::string key;
+  for (std::size_t i = skip; i < std::min(line.size(), skip + most); ++i) {
+    key.push_back(static_cast<char>(line[i] ^ 0x30));
+  }
+  return key;
+}
+
+class XorKeys : public LineKeys {
+ public:
+  XorKeys(std::size_t skip, std::size_t most) : skip_(skip), most_(most) {}
+  void append(std::span<const std::uint8_t> line, std::string& out) override {
+    out += xorKey({reinterpret_cast<const char*>(line.data()), line.size()}, skip_, most_);
+  }
+
+ private:
+  std::size_t skip_;
+  std::size_t most_;
+};
+
 // The lines with their LF (one added to a last line without), in the order of
-// std::stable_sort on the bytes from `skip` on.
-std::string plainSort(std::string_view bytes, std::size_t skip) {
+// std::stable_sort on the bytes from `skip` on, or with `most` on their xorKey.
+std::string plainSort(std::string_view bytes, std::size_t skip, std::size_t most) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < bytes.size();) {
     std::size_t lf = bytes.find('\n', start);
@@ -32,8 +56,9 @@ std::string plainSort(std::string_view bytes, std::size_t skip) {
     lines.push_back(bytes.substr(start, end - start));
     start = end + 1;
   }
-  auto key = [skip](std::string_view line) {
-    return skip < line.size() ? line.substr(skip) : std::string_view{};
+  auto key = [skip, most](std::string_view line) {
+    if (most > 0) return xorKey(line, skip, most);
+    return std::string(skip < line.size() ? line.substr(skip) : std::string_view{});
   };
   std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {
     return key(a).compare(key(b)) < 0;  // char_traits<char> compares as unsigned bytes
@@ -45,24 +70,29 @@ std::string plainSort(std::string_view bytes, std::size_t skip) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // One byte for the sort column less one (0 to 63), one for the threads and
-  // the budget, then the lines.
+  // One byte for the sort column less one (0 to 63), one for the threads,
+  // the budget and the keys (none, or up to 1 to 7 bytes from the column),
+  // then the lines.
   if (size < 2) return 0;
   const std::size_t skip = data[0] % 64;
   const unsigned threads = 1 + data[1] % 4;
   const std::size_t memory = kBudgets[(data[1] / 4) % std::size(kBudgets)];
+  const std::size_t most = data[1] / 32;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   writeFile("in", bytes);
   int input = ::open("in", O_RDONLY | O_CLOEXEC);
   int output = ::open("out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (input < 0 || output < 0) std::abort();
+  const LineKeysMaker keys = [skip, most] { return std::make_unique<XorKeys>(skip, most); };
   FileStatus sorted =
-      sortLines({input, "in"}, bytes.size(), skip, {output, "out"}, {memory, threads});
+      most == 0
+          ? sortLines({input, "in"}, bytes.size(), skip, {output, "out"}, {memory, threads})
+          : sortLinesByKey({input, "in"}, bytes.size(), keys, {output, "out"}, {memory, threads});
   ::close(input);
   ::close(output);
   if (!sorted) std::abort();
-  if (readFile("out") != plainSort(bytes, skip)) std::abort();
+  if (readFile("out") != plainSort(bytes, skip, most)) std::abort();
   std::filesystem::remove("in");
   std::filesystem::remove("out");
   if (!std::filesystem::is_empty(".")) std::abort();  // a temporary file left

@@ -5,13 +5,8 @@
 
 #include "alphabet/locales.h"
 #include "alphabet/visible_text.h"
-#include "core/byte_text.h"
 
 namespace {
-// An ICU key ends with the only zero byte it holds. An LF, which would cut
-// the line, and the escape byte itself are written as two bytes that keep
-// the order: the escape, then 1 for an LF or 2 for the escape.
-constexpr std::uint8_t kEscape = 0x0B;
 constexpr std::size_t kFirstKeyRoom = 256;
 }  // namespace
 
@@ -35,19 +30,7 @@ void CollationKeys::append(const icu::UnicodeString& text, std::string& out) {
     room = reinterpret_cast<std::uint8_t*>(raw_.data());
     length = collator_->getSortKey(text, room, length);
   }
-  // Without its own ending zero, which kKeyEnd takes the place of; the
-  // stretches between bytes to escape go across at once.
-  const auto* bytes = reinterpret_cast<const char*>(room);
-  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) - 1 : 0;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint8_t byte = room[i];
-    if (byte != kLineFeed && byte != kEscape) continue;
-    out.append(bytes + from, i - from);
-    out.push_back(static_cast<char>(kEscape));
-    out.push_back(static_cast<char>(byte == kLineFeed ? 1 : 2));
-    from = i + 1;
-  }
-  out.append(bytes + from, size - from);
-  out.push_back(kKeyEnd);
+  // Without its own ending zero.
+  if (length > 1)
+    out.append(reinterpret_cast<const char*>(room), static_cast<std::size_t>(length) - 1);
 }

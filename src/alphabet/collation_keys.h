@@ -1,5 +1,5 @@
 // Each entry's place in a language's order as bytes: the first locale's ICU
-// collation key, written so that a plain byte sort of lines orders them by it.
+// collation key, which orders entries as unsigned bytes.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,6 @@ class Collator;
 class UnicodeString;
 U_NAMESPACE_END
 
-// Marks the end of an escaped key; no key byte is ever written as it.
-inline constexpr char kKeyEnd = '\0';
-
 class CollationKeys {
  public:
   // The collator of the list's first locale at its default strength.
@@ -26,9 +23,9 @@ class CollationKeys {
   CollationKeys(const CollationKeys&) = delete;
   CollationKeys& operator=(const CollationKeys&) = delete;
 
-  // Appends the key of the line's visible text from keyColumn on, then
-  // kKeyEnd. The key holds no LF and no kKeyEnd byte, and keys compared as
-  // unsigned bytes (their ends included) compare as the collator does.
+  // Appends the key of the line's visible text from keyColumn on: keys
+  // compared as unsigned bytes, a key that is the start of another first,
+  // compare as the collator does.
   void append(std::span<const std::uint8_t> line, int keyColumn, std::string& out);
   // The same for a text already read (visibleText).
   void append(const icu::UnicodeString& text, std::string& out);

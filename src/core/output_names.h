@@ -15,14 +15,11 @@ inline constexpr const char* kSettingsFileName = "quorvel.cfg";
 // The sorted runs a batch run's sort keeps beside wrk.wrk while it merges
 // (only ever under its temporary name).
 inline constexpr const char* kRunsFileName = "wrk.wrk.runs";
-// The work file's lines behind their collation keys, which the sort in a
-// language's order sorts (only ever under its temporary name).
-inline constexpr const char* kKeyedFileName = "wrk.wrk.keys";
 
 // Every name above.
-inline constexpr std::array<std::string_view, 7> kOutputNames = {
-    kDataFileName,     kWorkFileName, kSortedFileName, kLargeFileName,
-    kSettingsFileName, kRunsFileName, kKeyedFileName};
+inline constexpr std::array<std::string_view, 6> kOutputNames = {kDataFileName,     kWorkFileName,
+                                                                 kSortedFileName,   kLargeFileName,
+                                                                 kSettingsFileName, kRunsFileName};
 
 // The letter pages: "A.htm" ... "Z.htm", each also under its lower-case name.
 inline constexpr std::string_view kPageSuffix = ".htm";

@@ -29,15 +29,17 @@ struct Plan {
   bool inMemory = false;        // the runs kept in memory beside the input
 };
 
-Plan makePlan(std::uint64_t size, const SortLimits& limits) {
+Plan makePlan(std::uint64_t size, bool records, const SortLimits& limits) {
   Plan plan;
   plan.threads = std::clamp(limits.threads, 1u, kMostThreads);
   plan.perThread = std::max<std::size_t>(limits.memory / plan.threads, 4096);
   // The whole input and its runs both in memory: two copies and the tables.
-  plan.inMemory = size + 1 <= limits.memory / 8 * 3;
+  // Records are larger than their lines by keys of unknown length: they are
+  // always kept in a file, and a block shares its part with its records.
+  plan.inMemory = !records && size + 1 <= limits.memory / 8 * 3;
   plan.blockBytes = plan.inMemory
                         ? static_cast<std::size_t>(size / plan.threads) + plan.perThread / 16
-                        : plan.perThread / 2;
+                        : plan.perThread / (records ? 6 : 2);
   // A line takes two entries of 16 bytes (the table and the radix sort's
   // other half): 5/16 of the part hold them for one line per 26 bytes of
   // block; blocks of shorter lines make several runs.
@@ -56,14 +58,28 @@ FileError runsFailure(const RunStore& store, FileAction action, int error) {
   return {action, store.name(), error};
 }
 
+// What the sort orders by: the lines' bytes from a column, or the keys that
+// the caller's objects (one a thread) give them.
+struct Keying {
+  std::size_t skip = 0;
+  std::vector<std::unique_ptr<LineKeys>> keys;
+  bool records() const { return !keys.empty(); }
+};
+
 // Reads the input in rounds of a block a thread, each thread sorting its
-// block into runs; the runs come out in file order.
-FileStatus formRuns(const OpenFile& input, std::uint64_t size, std::size_t skip, const Plan& plan,
-                    std::span<const std::string> cuts, RunStore& store, std::vector<Run>& runs) {
+// block into runs; the runs come out in file order. With keys each thread
+// first makes its block's records, which then take the next stretch of the
+// store.
+FileStatus formRuns(const OpenFile& input, std::uint64_t size, const Keying& keying,
+                    const Plan& plan, std::span<const std::string> cuts, RunStore& store,
+                    std::vector<Run>& runs) {
   std::vector<Block> blocks(plan.threads);
+  std::vector<Block> records(keying.records() ? plan.threads : 0);
+  std::uint64_t stored = 0;
   std::vector<std::unique_ptr<RunFormer>> formers;
   for (unsigned t = 0; t < plan.threads; ++t) {
-    formers.push_back(std::make_unique<RunFormer>(skip, plan.maxLines, plan.writeBuffer));
+    formers.push_back(std::make_unique<RunFormer>(keying.skip, keying.records(), plan.maxLines,
+                                                  plan.writeBuffer));
   }
   std::vector<std::uint8_t> carry;
   std::uint64_t at = 0;
@@ -75,10 +91,18 @@ FileStatus formRuns(const OpenFile& input, std::uint64_t size, std::size_t skip,
         return FileError{FileAction::kRead, std::string(input.name), error};
       }
     }
+    if (keying.records()) {
+      runJobs(filled, [&](unsigned t) { makeRecords(blocks[t], *keying.keys[t], records[t]); });
+      for (unsigned t = 0; t < filled; ++t) {
+        records[t].offset = stored;
+        stored += records[t].used;
+      }
+    }
+    const std::vector<Block>& sorted = keying.records() ? records : blocks;
     std::vector<std::vector<Run>> made(filled);
     std::vector<int> errors(filled, 0);
     runJobs(filled,
-            [&](unsigned t) { errors[t] = formers[t]->form(blocks[t], cuts, store, made[t]); });
+            [&](unsigned t) { errors[t] = formers[t]->form(sorted[t], cuts, store, made[t]); });
     for (unsigned t = 0; t < filled; ++t) {
       if (errors[t] != 0) return runsFailure(store, FileAction::kWrite, errors[t]);
       std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));
@@ -108,11 +132,13 @@ FileStatus mergeDown(const Plan& plan, std::size_t skip, std::unique_ptr<RunStor
         Run& group = merged[g];
         group.whole = {runs[first].whole.begin, runs[last - 1].whole.end};
         group.bounds.assign(runs[first].bounds.size(), group.whole.begin);
+        group.heads.assign(runs[first].heads.size(), 0);
         for (std::size_t r = first; r < last; ++r) {
           segments.push_back(runs[r].whole);
           for (std::size_t k = 0; k < group.bounds.size(); ++k) {
             group.bounds[k] += runs[r].bounds[k] - runs[r].whole.begin;
           }
+          for (std::size_t k = 0; k < group.heads.size(); ++k) group.heads[k] += runs[r].heads[k];
         }
         results[t] = mergeSegments(*store, segments, skip, mergeBufferFor(plan, segments.size()),
                                    write, group.whole.begin);
@@ -129,8 +155,8 @@ FileStatus mergeDown(const Plan& plan, std::size_t skip, std::unique_ptr<RunStor
 }
 
 // The last merge: each thread merges one key range of every run into its
-// place in the output.
-FileStatus mergeInto(const OpenFile& output, const Plan& plan, std::size_t skip,
+// place in the output, records cut back to their lines.
+FileStatus mergeInto(const OpenFile& output, const Plan& plan, const Keying& keying,
                      const RunStore& store, std::span<const Run> runs) {
   std::size_t parts = runs.empty() ? 1 : runs[0].bounds.size() + 1;
   std::vector<std::vector<Segment>> segments(parts);
@@ -139,16 +165,18 @@ FileStatus mergeInto(const OpenFile& output, const Plan& plan, std::size_t skip,
     offsets[part + 1] = offsets[part];
     for (const Run& run : runs) {
       segments[part].push_back({run.partBegin(part), run.partEnd(part)});
-      offsets[part + 1] += segments[part].back().size();
+      offsets[part + 1] += segments[part].back().size() - (run.heads.empty() ? 0 : run.heads[part]);
     }
   }
+  const MergeOutput form = keying.records() ? MergeOutput::kAfterHead : MergeOutput::kWhole;
   const WriteAt write = [fd = output.fd](std::uint64_t at, std::span<const std::uint8_t> bytes) {
     return writeAll(fd, at, bytes);
   };
   std::vector<MergeResult> results(parts);
   const std::size_t buffer = mergeBufferFor(plan, runs.size());
   runJobs(static_cast<unsigned>(parts), [&](unsigned part) {
-    results[part] = mergeSegments(store, segments[part], skip, buffer, write, offsets[part]);
+    results[part] =
+        mergeSegments(store, segments[part], keying.skip, buffer, write, offsets[part], form);
   });
   for (const MergeResult& result : results) {
     if (result.readError != 0) return runsFailure(store, FileAction::kRead, result.readError);
@@ -158,14 +186,16 @@ FileStatus mergeInto(const OpenFile& output, const Plan& plan, std::size_t skip,
   }
   return {};
 }
-}  // namespace
 
-FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip,
-                     const OpenFile& output, const SortLimits& limits) {
+// Sorts with the plan and the keying: the cuts sampled, the runs formed, then
+// merged down and into the output.
+FileStatus sortWith(const OpenFile& input, std::uint64_t size, const Keying& keying,
+                    const OpenFile& output, const SortLimits& limits) {
   if (size == 0) return {};
-  const Plan plan = makePlan(size, limits);
+  const Plan plan = makePlan(size, keying.records(), limits);
   std::vector<std::string> cuts;
-  if (int error = sampleCuts(input.fd, size, skip, plan.threads, cuts)) {
+  LineKeys* sampleKeys = keying.records() ? keying.keys.front().get() : nullptr;
+  if (int error = sampleCuts(input.fd, size, keying.skip, sampleKeys, plan.threads, cuts)) {
     return FileError{FileAction::kRead, std::string(input.name), error};
   }
   auto store = std::make_unique<RunStore>();
@@ -175,9 +205,26 @@ FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip
     return runsFailure(*store, FileAction::kCreate, error);
   }
   std::vector<Run> runs;
-  if (FileStatus formed = formRuns(input, size, skip, plan, cuts, *store, runs); !formed) {
+  if (FileStatus formed = formRuns(input, size, keying, plan, cuts, *store, runs); !formed) {
     return formed;
   }
-  if (FileStatus merged = mergeDown(plan, skip, store, runs); !merged) return merged;
-  return mergeInto(output, plan, skip, *store, runs);
+  if (FileStatus merged = mergeDown(plan, keying.skip, store, runs); !merged) return merged;
+  return mergeInto(output, plan, keying, *store, runs);
+}
+}  // namespace
+
+FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip,
+                     const OpenFile& output, const SortLimits& limits) {
+  Keying keying;
+  keying.skip = skip;
+  return sortWith(input, size, keying, output, limits);
+}
+
+FileStatus sortLinesByKey(const OpenFile& input, std::uint64_t size, const LineKeysMaker& keys,
+                          const OpenFile& output, const SortLimits& limits) {
+  Keying keying;
+  for (unsigned t = 0; t < std::clamp(limits.threads, 1u, kMostThreads); ++t) {
+    keying.keys.push_back(keys());
+  }
+  return sortWith(input, size, keying, output, limits);
 }

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/file_error.h"
@@ -33,3 +37,24 @@ struct OpenFile {
 // output or the temporary file.
 FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip,
                      const OpenFile& output, const SortLimits& limits);
+
+// Gives lines their sort keys for sortLinesByKey: any bytes, the lines then
+// ordered by them as unsigned bytes, a key that is the start of another
+// first. The sort makes one a thread.
+class LineKeys {
+ public:
+  LineKeys() = default;
+  LineKeys(const LineKeys&) = delete;
+  LineKeys& operator=(const LineKeys&) = delete;
+  virtual ~LineKeys() = default;
+  // Appends the key of the line (its bytes without the LF) to `out`.
+  virtual void append(std::span<const std::uint8_t> line, std::string& out) = 0;
+};
+using LineKeysMaker = std::function<std::unique_ptr<LineKeys>()>;
+
+// Writes the lines as sortLines does, but in the order of the keys that
+// `keys` gives them, equal keys in file order. Each line's key is made once,
+// on the thread that sorts its block, and goes with the line through the
+// runs and merges; the memory bound holds whatever the keys' length.
+FileStatus sortLinesByKey(const OpenFile& input, std::uint64_t size, const LineKeysMaker& keys,
+                          const OpenFile& output, const SortLimits& limits);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/descriptor_io.h"
+#include "sort/keyed_records.h"
 
 namespace {
 // Samples a part; each is a line read through a window of its own.
@@ -17,11 +18,13 @@ const std::uint8_t* findLf(const std::uint8_t* from, const std::uint8_t* end) {
 }
 }  // namespace
 
-int sampleCuts(int input, std::uint64_t size, std::size_t skip, unsigned parts,
+int sampleCuts(int input, std::uint64_t size, std::size_t skip, LineKeys* keys, unsigned parts,
                std::vector<std::string>& cuts) {
   cuts.clear();
   if (parts < 2 || size == 0) return 0;
   std::vector<std::string> samples;
+  std::string key;
+  std::vector<std::uint8_t> head;
   std::vector<std::uint8_t> window(kSampleWindow);
   const unsigned count = kSamplesPerPart * parts;
   for (unsigned i = 0; i < count; ++i) {
@@ -40,8 +43,15 @@ int sampleCuts(int input, std::uint64_t size, std::size_t skip, unsigned parts,
     const std::uint8_t* lf = findLf(begin, end);
     std::string_view line(reinterpret_cast<const char*>(begin),
                           static_cast<std::size_t>((lf ? lf : end) - begin));
-    std::string_view key = lineKey(line, skip);
-    samples.emplace_back(key.substr(0, std::min(key.size(), kCutLength)));
+    std::string_view sample = lineKey(line, skip);
+    if (keys != nullptr) {
+      key.clear();
+      keys->append(std::span(begin, line.size()), key);
+      head.clear();
+      appendEscapedKey(key, head);
+      sample = {reinterpret_cast<const char*>(head.data()), head.size()};
+    }
+    samples.emplace_back(sample.substr(0, std::min(sample.size(), kCutLength)));
   }
   std::sort(samples.begin(), samples.end(),
             [](const std::string& a, const std::string& b) { return compareKeys(a, b) < 0; });
@@ -80,6 +90,22 @@ int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
   }
 }
 
+void makeRecords(const Block& block, LineKeys& keys, Block& records) {
+  records.bytes.clear();
+  std::string key;
+  const std::uint8_t* base = block.bytes.data();
+  for (std::size_t at = 0; at < block.used;) {
+    const std::uint8_t* lf = findLf(base + at, base + block.used);
+    const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : block.used;
+    const std::span<const std::uint8_t> line(base + at, end - at);
+    key.clear();
+    keys.append(line, key);
+    appendRecord(key, block.offset + at, line, records.bytes);
+    at = end + 1;
+  }
+  records.used = records.bytes.size();
+}
+
 int RunFormer::form(const Block& block, std::span<const std::string> cuts, RunStore& store,
                     std::vector<Run>& runs) {
   std::span<const std::uint8_t> bytes = std::span(block.bytes).first(block.used);
@@ -88,7 +114,10 @@ int RunFormer::form(const Block& block, std::span<const std::string> cuts, RunSt
     std::size_t next = sorter_.takeLines(bytes, from, maxLines_);
     sorter_.sort();
     for (std::size_t k = 0; k < cuts.size(); ++k) below[k] = sorter_.linesBelow(cuts[k]);
-    Run run{{block.offset + from, 0}, std::vector<std::uint64_t>(cuts.size())};
+    Run run{{block.offset + from, 0},
+            std::vector<std::uint64_t>(cuts.size()),
+            std::vector<std::uint64_t>(cuts.size() + 1)};
+    std::size_t part = 0;
     std::uint64_t to = run.whole.begin;
     std::size_t fill = 0;
     std::size_t index = 0;
@@ -99,6 +128,10 @@ int RunFormer::form(const Block& block, std::span<const std::string> cuts, RunSt
     };
     for (const SortLine& line : sorter_.lines()) {
       placeCuts();
+      if (records_) {
+        while (part < cuts.size() && below[part] <= index) ++part;
+        run.heads[part] += recordHeadLength(sorter_.line(line));
+      }
       if (fill + line.length + 1 > out_.size()) {
         if (int error = store.writeAt(to, std::span(out_).first(fill))) return error;
         to += fill;

@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "sort/external_sort.h"
 #include "sort/line_sort.h"
 #include "sort/run_merge.h"
 #include "sort/run_store.h"
 
 // A sorted run in the store, and where its lines reach each cutting key: the
-// lines below cut k end at bounds[k].
+// lines below cut k end at bounds[k]. Runs of records also count the bytes of
+// their heads in each of those parts, which the output leaves out.
 struct Run {
   Segment whole;
   std::vector<std::uint64_t> bounds;
+  std::vector<std::uint64_t> heads;
   std::uint64_t partBegin(std::size_t part) const {
     return part == 0 ? whole.begin : bounds[part - 1];
   }
@@ -27,8 +30,9 @@ struct Run {
 };
 
 // Keys that cut the input into `parts` ranges of about as many lines, read
-// off lines at evenly spaced places. 0 or errno of a failed read.
-int sampleCuts(int input, std::uint64_t size, std::size_t skip, unsigned parts,
+// off lines at evenly spaced places: the lines' own keys, or with `keys` the
+// heads of their records. 0 or errno of a failed read.
+int sampleCuts(int input, std::uint64_t size, std::size_t skip, LineKeys* keys, unsigned parts,
                std::vector<std::string>& cuts);
 
 // A block of whole lines of the input, `offset` bytes into it.
@@ -45,12 +49,16 @@ struct Block {
 int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
               std::vector<std::uint8_t>& carry);
 
+// Fills `records` with the record of each line of the block, in order.
+void makeRecords(const Block& block, LineKeys& keys, Block& records);
+
 // Sorts blocks into runs, at most `maxLines` lines a run, written to the
-// store at the block's own offset (a last line without LF gets one).
+// store at the block's own offset (a last line without LF gets one). A block
+// of records is sorted from their first byte, their heads counted.
 class RunFormer {
  public:
-  RunFormer(std::size_t skip, std::size_t maxLines, std::size_t writeBuffer)
-      : sorter_(skip), maxLines_(maxLines), out_(writeBuffer) {}
+  RunFormer(std::size_t skip, bool records, std::size_t maxLines, std::size_t writeBuffer)
+      : sorter_(records ? 0 : skip), records_(records), maxLines_(maxLines), out_(writeBuffer) {}
 
   // 0 or errno of a failed write to the store.
   int form(const Block& block, std::span<const std::string> cuts, RunStore& store,
@@ -58,6 +66,7 @@ class RunFormer {
 
  private:
   LineSorter sorter_;
+  bool records_;
   std::size_t maxLines_;
   std::vector<std::uint8_t> out_;
 };

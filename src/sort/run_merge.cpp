@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sort/keyed_records.h"
 #include "sort/line_sort.h"
 
 namespace {
@@ -177,7 +178,8 @@ MergeResult copySegment(const RunStore& from, std::span<const Segment> segments,
 }  // namespace
 
 MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments, std::size_t skip,
-                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to) {
+                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to,
+                          MergeOutput form) {
   MergeResult result;
   std::vector<Cursor> cursors;
   std::vector<std::uint8_t> done;
@@ -189,13 +191,17 @@ MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segment
     if (result.readError != 0) return result;
   }
   if (cursors.empty()) return result;
-  if (cursors.size() == 1) return copySegment(from, segments, bufferBytes, write, to);
+  if (cursors.size() == 1 && form == MergeOutput::kWhole) {
+    return copySegment(from, segments, bufferBytes, write, to);
+  }
   Output output(write, to, bufferBytes * 2);
   LoserTree tree(cursors, done);
   for (;;) {
     std::size_t next = tree.winner();
     if (done[next]) break;
-    if (!output.append(cursors[next].line())) {
+    std::string_view line = cursors[next].line();
+    if (form == MergeOutput::kAfterHead) line.remove_prefix(recordHeadLength(line));
+    if (!output.append(line)) {
       result.writeError = output.error();
       return result;
     }

@@ -26,8 +26,13 @@ struct MergeResult {
   bool failed() const { return readError != 0 || writeError != 0; }
 };
 
+// What a merge writes of each line it takes: the whole line, or of a record
+// the line after its head.
+enum class MergeOutput { kWhole, kAfterHead };
+
 // Merges segments (in file order) of `from` into `write` from offset `to`
 // on, reading each segment through a buffer of about bufferBytes. Keys start
 // `skip` bytes into each line.
 MergeResult mergeSegments(const RunStore& from, std::span<const Segment> segments, std::size_t skip,
-                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to);
+                          std::size_t bufferBytes, const WriteAt& write, std::uint64_t to,
+                          MergeOutput output = MergeOutput::kWhole);

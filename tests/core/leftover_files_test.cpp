@@ -21,8 +21,8 @@ struct NameCase {
   long pid;
 };
 
-// The pages of an index in another alphabet, and the sort's records behind
-// their collation keys, are swept as the letter pages A to Z are.
+// The pages of an index in another alphabet are swept as the letter pages A
+// to Z are.
 TEST(LeftoverFiles, KnowThePagesOfEveryAlphabet) {
   const NameCase kCases[] = {
       {".symbols.htm.12-0.tmp", true, 12},
@@ -30,8 +30,7 @@ TEST(LeftoverFiles, KnowThePagesOfEveryAlphabet) {
       {".\xC3\x85.htm.12-0.tmp", true, 12},      // Å.htm
       {".\xD0\x91.htm.12-0.tmp", true, 12},      // Б.htm
       {".\xE3\x81\x82.htm.12-0.tmp", true, 12},  // あ.htm
-      {".wrk.wrk.keys.12-0.tmp", true, 12},
-      {".index.htm.12-0.tmp", false, 0},  // a page of someone else's
+      {".index.htm.12-0.tmp", false, 0},         // a page of someone else's
       {".\xC3\x85.html.12-0.tmp", false, 0},
       {".\xC3\x85/x.htm.12-0.tmp", false, 0},
       {".\xE2\x80\xA6\xE2\x80\xA6\xE2\x80\xA6\xE2\x80\xA6\xE2\x80\xA6\xE2\x80\xA6.htm.1-0.tmp",

@@ -12,9 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/file_helpers.h"
 #include "support/in_temp_dir.h"
@@ -201,4 +204,130 @@ TEST_F(InTempDir, SortLinesStopsWhenTheOutputCannotBeWritten) {
   ::close(full);
 }
 
+// Keys the caller gives: the sort orders the lines by them, equal keys in
+// file order, whatever bytes the keys hold (a zero, an LF and the bytes the
+// records escape them with among them), in any budget and on any threads.
+namespace keyed {
+// Each byte of the line from `from` on, at most `most` of them, XOR 30h: the
+// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh.
+class XorKeys : public LineKeys {
+ public:
+  XorKeys(std::size_t from, std::size_t most) : from_(from), most_(most) {}
+  void append(std::span<const std::uint8_t> line, std::string& out) override {
+    for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
+      out.push_back(static_cast<char>(line[i] ^ 0x30));
+    }
+  }
+
+ private:
+  std::size_t from_;
+  std::size_t most_;
+};
+
+std::vector<std::string_view> linesOf(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t lf = bytes.find('\n', start);
+    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// What a stable sort on the same keys gives.
+std::string stableSort(const std::string& bytes, std::size_t from, std::size_t most) {
+  std::vector<std::string_view> lines = linesOf(bytes);
+  XorKeys keys(from, most);
+  auto keyOf = [&keys](std::string_view line) {
+    std::string key;
+    keys.append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, key);
+    return key;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {
+    return keyOf(a) < keyOf(b);  // std::string compares as unsigned bytes
+  });
+  std::string sorted;
+  for (std::string_view line : lines) sorted.append(line).append("\n");
+  return sorted;
+}
+
+Sorted keyedSort(const std::string& bytes, std::size_t from, std::size_t most,
+                 const SortLimits& limits, const char* output = "own.out") {
+  writeFile("own.in", bytes);
+  int input = ::open("own.in", O_RDONLY | O_CLOEXEC);
+  int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const LineKeysMaker maker = [from, most] { return std::make_unique<XorKeys>(from, most); };
+  Sorted sorted;
+  sorted.sorted = sortLinesByKey({input, "own.in"}, bytes.size(), maker, {out, output}, limits);
+  ::close(input);
+  ::close(out);
+  if (std::string(output) == "own.out") sorted.bytes = readFile("own.out");
+  ::unlink("own.in");
+  ::unlink("own.out");
+  return sorted;
+}
+
+struct KeyedCase {
+  const char* name;
+  std::string bytes;
+  std::size_t from;  // where the key starts
+  std::size_t most;  // how many bytes it takes
+};
+void PrintTo(const KeyedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SortLinesByKey : public InTempDir, public ::testing::WithParamInterface<KeyedCase> {};
+
+TEST_P(SortLinesByKey, GiveTheOrderOfAStableSortOnTheKeys) {
+  const KeyedCase& c = GetParam();
+  const std::string expected = stableSort(c.bytes, c.from, c.most);
+  for (const SortLimits& limits : kLimits) {
+    Sorted sorted = keyedSort(c.bytes, c.from, c.most, limits);
+    EXPECT_TRUE(sorted.sorted);
+    EXPECT_TRUE(sorted.bytes == expected)
+        << limits.memory << " bytes, " << limits.threads
+        << " threads: " << firstDifference(sorted.bytes, expected);
+  }
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortLinesByKey,
+    ::testing::Values(
+        KeyedCase{"NoLines", "", 0, 100}, KeyedCase{"LastLineWithoutLf", "b\na", 0, 100},
+        // The keys hold 0, 1, LF and 0Bh: they sort as those bytes, below 2 and 0Ch.
+        KeyedCase{"KeysWithTheEscapedBytes", "x2\nx;\nx0\nx:\nx<\nx1\nx00\nx\nx0;\n", 1, 100},
+        KeyedCase{"EqualKeysKeepFileOrder", "9 same\n1 same\n5 other\n3 same\n", 2, 100},
+        KeyedCase{"EmptyKeys", "zz\na\n\nmm\n", 5, 100},
+        KeyedCase{"KeyIsTheStartOfAnother", "abc\nab\nabcd\na\n", 0, 100},
+        KeyedCase{"ManyTiesOnShortKeys", manyLines(3000, 7), 0, 3},
+        KeyedCase{"LargerThanTheBudget", manyLines(40000, 8), 4, 100},
+        KeyedCase{"LargerThanTheBudgetManyTies", manyLines(40000, 9), 4, 2}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(InTempDir, SortLinesByKeyTakesALineLongerThanItsBuffers) {
+  std::string bytes = manyLines(2000, 10);
+  bytes.insert(bytes.size() / 2, std::string(100000, 'q') + "\n");
+  const std::string expected = stableSort(bytes, 2, 100000);
+  for (const SortLimits& limits : kLimits) {
+    std::string sorted = keyedSort(bytes, 2, 100000, limits).bytes;
+    EXPECT_TRUE(sorted == expected) << firstDifference(sorted, expected);
+  }
+}
+
+// A full disk under the sorted file stops the sort with the output's
+// failure, and the runs' file is gone.
+TEST_F(InTempDir, SortLinesByKeyStopsWhenTheOutputCannotBeWritten) {
+  const std::string bytes = manyLines(20000, 11);
+  for (const SortLimits& limits : kLimits) {
+    Sorted failed = keyedSort(bytes, 0, 100, limits, "/dev/full");
+    ASSERT_FALSE(failed.sorted);
+    EXPECT_EQ(failed.sorted.failure().name, "/dev/full");
+    EXPECT_EQ(failed.sorted.error(), ENOSPC);
+    EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+  }
+}
+}  // namespace keyed
 }  // namespace
