@@ -180,3 +180,27 @@ cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-column-27"
 seed fuzz_sort_lines fixture-whole-lines-spilled '\x00\x04'
 cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/fixture-whole-lines-spilled"
 seed fuzz_sort_lines ties-and-line-ends '\x02\x01' 'b a\r\nz a\nb\n\xc3\xa9 b\r\nx a\nq\xff\n\n y'
+# Keys the caller gives: bits 5-7 of the second byte take up to 1 to 7 bytes
+# from the column as the key, each XOR 30h (digits and ':' ';' give the bytes
+# a record escapes), ties in file order.
+seed fuzz_sort_lines keyed-fixture '\x1a\xe3'
+cat "$fixtures/letters.wrk" >> "$out/fuzz_sort_lines/keyed-fixture"
+seed fuzz_sort_lines keyed-escaped-bytes-spilled '\x01\x24' 'x2\nx;\nx0\nx:\nx<\nx1\nx00\nx\nx0;\n'
+
+# A batch run in an alphabet: one byte for the locales (bits 0-2: de, sv,
+# ja,en, ru, zh, en,ru, da, fr), the large file (bit 3), the full bar (bit 4)
+# and the threads less one (bits 5-6), then the data file: the data files
+# here, and titles in several scripts with references, tags and bytes that
+# are not UTF-8.
+fresh fuzz_alphabet_run
+for data in "${data_files[@]}"; do
+  base=$(basename "$(dirname "$data")")
+  for head in '\x00' '\x1a' '\x6b'; do
+    seed fuzz_alphabet_run "$base-$(printf '%b' "$head" | od -An -tx1 | tr -d ' ')" "$head"
+    cat "$data" >> "$out/fuzz_alphabet_run/$base-$(printf '%b' "$head" | od -An -tx1 | tr -d ' ')"
+  done
+done
+seed fuzz_alphabet_run scripts '\x62' \
+  '<a href="1">\xc3\x96lfeld</a><br>\n<a href="2">\xd0\x91\xd0\xb0\xd0\xbc</a><br>\n' \
+  '<a href="3">\xe3\x81\x82\xe3\x81\x84</a><br>\n<a href="4">&#x5317;&Auml;<b>x</b></a><br>\n' \
+  '<a href="5">\xc4rger</a><br>\n<a href="6"></a><br>\n<a href="7"> 4 Zebra</a><br>\n'
