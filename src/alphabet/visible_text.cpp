@@ -86,6 +86,34 @@ icu::UnicodeString readable(icu::UnicodeString text) {
   return out;
 }
 
+bool isHtmlSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+// The blanks as a browser shows them: each run of them one space, none at
+// either end, so that " Zebra" is filed under Z as a reader sees it.
+icu::UnicodeString collapsed(icu::UnicodeString text) {
+  const char16_t* chars = text.getBuffer();
+  const std::int32_t length = text.length();
+  bool shown = length == 0 || (!isHtmlSpace(chars[0]) && !isHtmlSpace(chars[length - 1]));
+  for (std::int32_t i = 0; shown && i < length; ++i) {
+    shown = !isHtmlSpace(chars[i]) || (chars[i] == u' ' && !isHtmlSpace(chars[i + 1]));
+  }
+  if (shown) return text;
+  icu::UnicodeString out;
+  bool blank = false;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (isHtmlSpace(chars[i])) {
+      blank = !out.isEmpty();
+      continue;
+    }
+    if (blank) out.append(u' ');
+    blank = false;
+    out.append(chars[i]);
+  }
+  return out;
+}
+
 // The bytes as UTF-8 in one pass, or nullopt when they are not valid UTF-8.
 std::optional<icu::UnicodeString> fromUtf8(std::string_view bytes) {
   constexpr std::int32_t kRoom = 256;
@@ -114,7 +142,9 @@ icu::UnicodeString visibleText(std::span<const std::uint8_t> line, int keyColumn
     text = text.first(text.size() - 1);
   }
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
-  if (std::optional<icu::UnicodeString> utf8 = fromUtf8(bytes)) return readable(std::move(*utf8));
-  return readable(
-      icu::UnicodeString(bytes.data(), static_cast<std::int32_t>(bytes.size()), "windows-1252"));
+  if (std::optional<icu::UnicodeString> utf8 = fromUtf8(bytes)) {
+    return collapsed(readable(std::move(*utf8)));
+  }
+  return collapsed(readable(
+      icu::UnicodeString(bytes.data(), static_cast<std::int32_t>(bytes.size()), "windows-1252")));
 }

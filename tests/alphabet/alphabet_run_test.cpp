@@ -269,6 +269,7 @@ TEST(AlphabetRun, AwkwardTitlesGoOnADefinedPageAndNoneIsLost) {
       {"numeric references", "<a href=\"t0.htm\">&#x5317;&#20140;</a><br>\n", "others.htm"},
       {"tags left out", "<a href=\"t0.htm\"><b>[</b>zebra</a><br>\n", "symbols.htm"},
       {"a digit", "<a href=\"t0.htm\">4 seasons</a><br>\n", "symbols.htm"},
+      {"a blank before the title", "<a href=\"t0.htm\"> Zebra</a><br>\n", "Z.htm"},
   };
   for (const Case& c : kCases) {
     ScratchDir dir;

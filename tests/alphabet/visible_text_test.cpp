@@ -32,7 +32,7 @@ TEST(VisibleText, IsWhatAReaderSeesFromTheKeyColumnOn) {
        3,
        "Die gro\xC3\x9F"
        "e Stadt"},
-      {"an unclosed tag hides the rest", "<a>Zeit <b Ende", 3, "Zeit "},
+      {"an unclosed tag hides the rest", "<a>Zeit <b Ende", 3, "Zeit"},
       {"a lone >", "<a>a > b</a>", 3, "a > b"},
       {"named references", "<a>&Ouml;l &amp; Wein</a>", 3, "\xC3\x96l & Wein"},
       {"a named reference without its semicolon", "<a>&Ouml &lt", 3, "\xC3\x96 <"},
@@ -46,6 +46,10 @@ TEST(VisibleText, IsWhatAReaderSeesFromTheKeyColumnOn) {
       {"a reference split by the tags", "<a>&am<b>p;</a>", 3, "&amp;"},
       {"invalid UTF-8 is windows-1252", "xx>\xD6l \x80 \x9F", 3, "\xC3\x96l \xE2\x82\xAC \xC5\xB8"},
       {"valid UTF-8 beyond the BMP", "xx>\xF0\x9F\x98\x80", 3, "\xF0\x9F\x98\x80"},
+      {"blanks as a browser shows them", "<a>  Foo \t\r\n Bar  </a>", 3, "Foo Bar"},
+      {"a blank in tags before the title", "<a><b> </b>Zed", 3, "Zed"},
+      {"blanks from references collapse too", "<a>&#32;x&#9;&#9;y", 3, "x y"},
+      {"a no-break space is shown", "<a>&nbsp;x", 3, "\xC2\xA0x"},
       {"a line shorter than the column", "ab\n", 5, ""},
       {"only tags", "<a href=\"x\"><b></b></a>\n", 12, ""},
   };
