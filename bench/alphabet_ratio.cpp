@@ -2,7 +2,9 @@
 // thread and on four, each in a fresh folder, with the peak resident memory
 // of the program; then ICU's share of the run: the time of the ICU calls the
 // run makes for each entry (its collation key when sorted, and its key and
-// bucket when the pages are planned), made here in-process on one thread.
+// bucket when the pages are planned), made here in-process on one thread;
+// and last the peak memory of a run whose titles' keys are far longer than
+// the titles (a ligature that sorts as eighteen letters, sixty times a title).
 //
 //   quorvel_alphabet_ratio [--megabytes N] [--rounds N] [--locales L] [--program PATH]
 //
@@ -90,6 +92,23 @@ double icuSeconds(const fs::path& workFile, int keyColumn, const std::string& lo
 }
 }  // namespace
 
+// A data file of `bytes` whose every title is U+FDFA sixty times and a
+// number: three bytes a character whose collation key takes about forty
+// (2,562 bytes of key for the 183 bytes of a title).
+std::uint64_t writeLongKeyData(const fs::path& path, std::uint64_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::string ligatures;
+  for (int i = 0; i < 60; ++i) ligatures += "\xEF\xB7\xBA";
+  std::uint64_t written = 0;
+  for (std::uint64_t n = 0; written < bytes; ++n) {
+    const std::string line = "<a href=\"https://example.org/" + std::to_string(n) + "\">" +
+                             ligatures + std::to_string(n % 1000) + "</a><br>\n";
+    out << line;
+    written += line.size();
+  }
+  return written;
+}
+
 int main(int argc, char** argv) {
   std::uint64_t megabytes = 300;
   int rounds = 1;
@@ -150,5 +169,11 @@ int main(int argc, char** argv) {
       "%.1f ms, %.0f%% of the "
       "one-thread run with --alphabet\n",
       icu * 1e3, 100 * icu / alphabetOneThread);
+  const std::uint64_t longKeys = writeLongKeyData(base / "data.htl", (megabytes << 20) / 5);
+  Timed keyed;
+  if (!runs(base, alphabet, 4, 1, keyed)) return 1;
+  std::printf("titles whose keys are 14 times their bytes, %.1f MB, 4 threads: %.1f ms, %.1f MiB\n",
+              static_cast<double>(longKeys) / (1 << 20), keyed.seconds.front() * 1e3,
+              keyed.peakMiB);
   return 0;
 }

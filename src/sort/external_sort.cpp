@@ -22,6 +22,7 @@ struct Plan {
   unsigned threads = 1;
   std::size_t perThread = 0;
   std::size_t blockBytes = 0;
+  std::size_t recordBytes = 0;  // what a fill of records from a block may reach
   std::size_t maxLines = 0;
   std::size_t writeBuffer = 0;
   std::size_t mergeBuffer = 0;  // the least a run's read buffer gets
@@ -40,6 +41,7 @@ Plan makePlan(std::uint64_t size, bool records, const SortLimits& limits) {
   plan.blockBytes = plan.inMemory
                         ? static_cast<std::size_t>(size / plan.threads) + plan.perThread / 16
                         : plan.perThread / (records ? 6 : 2);
+  plan.recordBytes = plan.perThread / 3;
   // A line takes two entries of 16 bytes (the table and the radix sort's
   // other half): 5/16 of the part hold them for one line per 26 bytes of
   // block; blocks of shorter lines make several runs.
@@ -66,10 +68,40 @@ struct Keying {
   bool records() const { return !keys.empty(); }
 };
 
+// Turns each thread's block into records a fill at a time, each fill sorted
+// into runs at the next stretch of the store, until every block is done.
+// The runs come out in the store's order, which within a round need not be
+// the file's: records never tie, their offsets settle equal keys.
+int formRecordRuns(std::span<const Block> blocks, unsigned filled, const Keying& keying,
+                   const Plan& plan, std::span<const std::string> cuts,
+                   std::vector<std::unique_ptr<RunFormer>>& formers, std::vector<Block>& records,
+                   std::uint64_t& stored, RunStore& store, std::vector<Run>& runs) {
+  std::vector<std::size_t> next(filled, 0);
+  for (bool more = true; more;) {
+    runJobs(filled, [&](unsigned t) {
+      next[t] = makeRecords(blocks[t], next[t], plan.recordBytes, *keying.keys[t], records[t]);
+    });
+    for (unsigned t = 0; t < filled; ++t) {
+      records[t].offset = stored;
+      stored += records[t].used;
+    }
+    std::vector<std::vector<Run>> made(filled);
+    std::vector<int> errors(filled, 0);
+    runJobs(filled,
+            [&](unsigned t) { errors[t] = formers[t]->form(records[t], cuts, store, made[t]); });
+    more = false;
+    for (unsigned t = 0; t < filled; ++t) {
+      if (errors[t] != 0) return errors[t];
+      std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));
+      more = more || next[t] < blocks[t].used;
+    }
+  }
+  return 0;
+}
+
 // Reads the input in rounds of a block a thread, each thread sorting its
-// block into runs; the runs come out in file order. With keys each thread
-// first makes its block's records, which then take the next stretch of the
-// store.
+// block into runs; the runs come out in file order (with keys, as
+// formRecordRuns makes them).
 FileStatus formRuns(const OpenFile& input, std::uint64_t size, const Keying& keying,
                     const Plan& plan, std::span<const std::string> cuts, RunStore& store,
                     std::vector<Run>& runs) {
@@ -92,17 +124,16 @@ FileStatus formRuns(const OpenFile& input, std::uint64_t size, const Keying& key
       }
     }
     if (keying.records()) {
-      runJobs(filled, [&](unsigned t) { makeRecords(blocks[t], *keying.keys[t], records[t]); });
-      for (unsigned t = 0; t < filled; ++t) {
-        records[t].offset = stored;
-        stored += records[t].used;
+      if (int error = formRecordRuns(blocks, filled, keying, plan, cuts, formers, records, stored,
+                                     store, runs)) {
+        return runsFailure(store, FileAction::kWrite, error);
       }
+      continue;
     }
-    const std::vector<Block>& sorted = keying.records() ? records : blocks;
     std::vector<std::vector<Run>> made(filled);
     std::vector<int> errors(filled, 0);
     runJobs(filled,
-            [&](unsigned t) { errors[t] = formers[t]->form(sorted[t], cuts, store, made[t]); });
+            [&](unsigned t) { errors[t] = formers[t]->form(blocks[t], cuts, store, made[t]); });
     for (unsigned t = 0; t < filled; ++t) {
       if (errors[t] != 0) return runsFailure(store, FileAction::kWrite, errors[t]);
       std::move(made[t].begin(), made[t].end(), std::back_inserter(runs));

@@ -90,20 +90,23 @@ int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
   }
 }
 
-void makeRecords(const Block& block, LineKeys& keys, Block& records) {
+std::size_t makeRecords(const Block& block, std::size_t from, std::size_t most, LineKeys& keys,
+                        Block& records) {
   records.bytes.clear();
   std::string key;
   const std::uint8_t* base = block.bytes.data();
-  for (std::size_t at = 0; at < block.used;) {
+  std::size_t at = from;
+  while (at < block.used && records.bytes.size() < most) {
     const std::uint8_t* lf = findLf(base + at, base + block.used);
     const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : block.used;
     const std::span<const std::uint8_t> line(base + at, end - at);
     key.clear();
     keys.append(line, key);
     appendRecord(key, block.offset + at, line, records.bytes);
-    at = end + 1;
+    at = std::min(end + 1, block.used);
   }
   records.used = records.bytes.size();
+  return at;
 }
 
 int RunFormer::form(const Block& block, std::span<const std::string> cuts, RunStore& store,

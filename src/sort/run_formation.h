@@ -49,8 +49,12 @@ struct Block {
 int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
               std::vector<std::uint8_t>& carry);
 
-// Fills `records` with the record of each line of the block, in order.
-void makeRecords(const Block& block, LineKeys& keys, Block& records);
+// Fills `records` with the records of the block's lines from `from` on, in
+// order, until they hold `most` bytes or more (at least one line's), and
+// returns where the next line starts: keys far longer than their lines make
+// several fills of a block, so that memory stays bounded.
+std::size_t makeRecords(const Block& block, std::size_t from, std::size_t most, LineKeys& keys,
+                        Block& records);
 
 // Sorts blocks into runs, at most `maxLines` lines a run, written to the
 // store at the block's own offset (a last line without LF gets one). A block

@@ -209,19 +209,24 @@ TEST_F(InTempDir, SortLinesStopsWhenTheOutputCannotBeWritten) {
 // records escape them with among them), in any budget and on any threads.
 namespace keyed {
 // Each byte of the line from `from` on, at most `most` of them, XOR 30h: the
-// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh.
+// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh. The key is written
+// `repeat` times over, for keys far longer than their lines.
 class XorKeys : public LineKeys {
  public:
-  XorKeys(std::size_t from, std::size_t most) : from_(from), most_(most) {}
+  XorKeys(std::size_t from, std::size_t most, std::size_t repeat = 1)
+      : from_(from), most_(most), repeat_(repeat) {}
   void append(std::span<const std::uint8_t> line, std::string& out) override {
-    for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
-      out.push_back(static_cast<char>(line[i] ^ 0x30));
+    for (std::size_t r = 0; r < repeat_; ++r) {
+      for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
+        out.push_back(static_cast<char>(line[i] ^ 0x30));
+      }
     }
   }
 
  private:
   std::size_t from_;
   std::size_t most_;
+  std::size_t repeat_;
 };
 
 std::vector<std::string_view> linesOf(std::string_view bytes) {
@@ -236,9 +241,10 @@ std::vector<std::string_view> linesOf(std::string_view bytes) {
 }
 
 // What a stable sort on the same keys gives.
-std::string stableSort(const std::string& bytes, std::size_t from, std::size_t most) {
+std::string stableSort(const std::string& bytes, std::size_t from, std::size_t most,
+                       std::size_t repeat = 1) {
   std::vector<std::string_view> lines = linesOf(bytes);
-  XorKeys keys(from, most);
+  XorKeys keys(from, most, repeat);
   auto keyOf = [&keys](std::string_view line) {
     std::string key;
     keys.append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, key);
@@ -253,11 +259,14 @@ std::string stableSort(const std::string& bytes, std::size_t from, std::size_t m
 }
 
 Sorted keyedSort(const std::string& bytes, std::size_t from, std::size_t most,
-                 const SortLimits& limits, const char* output = "own.out") {
+                 const SortLimits& limits, const char* output = "own.out",
+                 std::size_t repeat = 1) {
   writeFile("own.in", bytes);
   int input = ::open("own.in", O_RDONLY | O_CLOEXEC);
   int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const LineKeysMaker maker = [from, most] { return std::make_unique<XorKeys>(from, most); };
+  const LineKeysMaker maker = [from, most, repeat] {
+    return std::make_unique<XorKeys>(from, most, repeat);
+  };
   Sorted sorted;
   sorted.sorted = sortLinesByKey({input, "own.in"}, bytes.size(), maker, {out, output}, limits);
   ::close(input);
@@ -315,6 +324,19 @@ TEST_F(InTempDir, SortLinesByKeyTakesALineLongerThanItsBuffers) {
     std::string sorted = keyedSort(bytes, 2, 100000, limits).bytes;
     EXPECT_TRUE(sorted == expected) << firstDifference(sorted, expected);
   }
+}
+
+// Keys 40 times their lines: each block becomes records a part at a time,
+// which must still come out in order.
+TEST_F(InTempDir, SortLinesByKeyTakesKeysFarLongerThanTheirLines) {
+  const std::string bytes = manyLines(20000, 12);
+  const std::string expected = stableSort(bytes, 0, 100, 40);
+  for (const SortLimits& limits : kLimits) {
+    std::string sorted = keyedSort(bytes, 0, 100, limits, "own.out", 40).bytes;
+    EXPECT_TRUE(sorted == expected) << limits.memory << " bytes, " << limits.threads
+                                    << " threads: " << firstDifference(sorted, expected);
+  }
+  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
 }
 
 // A full disk under the sorted file stops the sort with the output's
