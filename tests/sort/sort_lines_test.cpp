@@ -259,8 +259,7 @@ std::string stableSort(const std::string& bytes, std::size_t from, std::size_t m
 }
 
 Sorted keyedSort(const std::string& bytes, std::size_t from, std::size_t most,
-                 const SortLimits& limits, const char* output = "own.out",
-                 std::size_t repeat = 1) {
+                 const SortLimits& limits, const char* output = "own.out", std::size_t repeat = 1) {
   writeFile("own.in", bytes);
   int input = ::open("own.in", O_RDONLY | O_CLOEXEC);
   int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
