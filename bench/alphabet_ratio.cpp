@@ -90,15 +90,13 @@ double icuSeconds(const fs::path& workFile, int keyColumn, const std::string& lo
   std::printf("  (%zu answers)\n", filed);
   return took;
 }
-}  // namespace
-
-// A data file of `bytes` whose every title is U+FDFA sixty times and a
+// A data file of `bytes` whose every title is U+FDFA `count` times and a
 // number: three bytes a character whose collation key takes about forty
-// (2,562 bytes of key for the 183 bytes of a title).
-std::uint64_t writeLongKeyData(const fs::path& path, std::uint64_t bytes) {
+// (2,562 bytes of key for the 183 bytes of a title of sixty).
+std::uint64_t writeLongKeyData(const fs::path& path, std::uint64_t bytes, int count) {
   std::ofstream out(path, std::ios::binary);
   std::string ligatures;
-  for (int i = 0; i < 60; ++i) ligatures += "\xEF\xB7\xBA";
+  for (int i = 0; i < count; ++i) ligatures += "\xEF\xB7\xBA";
   std::uint64_t written = 0;
   for (std::uint64_t n = 0; written < bytes; ++n) {
     const std::string line = "<a href=\"https://example.org/" + std::to_string(n) + "\">" +
@@ -108,6 +106,8 @@ std::uint64_t writeLongKeyData(const fs::path& path, std::uint64_t bytes) {
   }
   return written;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t megabytes = 300;
@@ -169,11 +169,18 @@ int main(int argc, char** argv) {
       "%.1f ms, %.0f%% of the "
       "one-thread run with --alphabet\n",
       icu * 1e3, 100 * icu / alphabetOneThread);
-  const std::uint64_t longKeys = writeLongKeyData(base / "data.htl", (megabytes << 20) / 5);
-  Timed keyed;
-  if (!runs(base, alphabet, 4, 1, keyed)) return 1;
-  std::printf("titles whose keys are 14 times their bytes, %.1f MB, 4 threads: %.1f ms, %.1f MiB\n",
-              static_cast<double>(longKeys) / (1 << 20), keyed.seconds.front() * 1e3,
-              keyed.peakMiB);
+  // Titles of sixty ligatures, and of three hundred, near the longest a
+  // data-file line holds, whose records outgrow half a merge's read buffer.
+  for (int count : {60, 300}) {
+    const std::uint64_t longKeys =
+        writeLongKeyData(base / "data.htl", (megabytes << 20) / 5, count);
+    Timed keyed;
+    if (!runs(base, alphabet, 4, 1, keyed)) return 1;
+    std::printf(
+        "titles of %d ligatures, keys 14 times their bytes, %.1f MB, 4 threads: %.1f ms, %.1f "
+        "MiB\n",
+        count, static_cast<double>(longKeys) / (1 << 20), keyed.seconds.front() * 1e3,
+        keyed.peakMiB);
+  }
   return 0;
 }

@@ -22,7 +22,7 @@ struct Plan {
   unsigned threads = 1;
   std::size_t perThread = 0;
   std::size_t blockBytes = 0;
-  std::size_t recordBytes = 0;  // what a fill of records from a block may reach
+  std::size_t recordBytes = 0;  // what a fill of records from a block holds
   std::size_t maxLines = 0;
   std::size_t writeBuffer = 0;
   std::size_t mergeBuffer = 0;  // the least a run's read buffer gets
@@ -52,6 +52,16 @@ Plan makePlan(std::uint64_t size, bool records, const SortLimits& limits) {
   return plan;
 }
 
+// The most runs one merge may read: fewer than the plan's when their longest
+// line makes each read buffer grow (to twice the line at most), so that the
+// buffers of a merge still fit a thread's part.
+std::size_t fanInFor(const Plan& plan, std::span<const Run> runs) {
+  std::size_t longest = 0;
+  for (const Run& run : runs) longest = std::max(longest, run.longest);
+  const std::size_t perRun = std::max(plan.mergeBuffer, 2 * longest);
+  return std::clamp<std::size_t>(plan.perThread / perRun, 4, plan.fanIn + 2) - 2;
+}
+
 std::size_t mergeBufferFor(const Plan& plan, std::size_t runs) {
   return std::clamp(plan.perThread / (runs + 2), plan.mergeBuffer, kLargestMergeBuffer);
 }
@@ -61,11 +71,12 @@ FileError runsFailure(const RunStore& store, FileAction action, int error) {
 }
 
 // What the sort orders by: the lines' bytes from a column, or the keys that
-// the caller's objects (one a thread) give them.
+// the caller's objects give them, one a thread of the plan.
 struct Keying {
   std::size_t skip = 0;
+  const LineKeysMaker* maker = nullptr;
   std::vector<std::unique_ptr<LineKeys>> keys;
-  bool records() const { return !keys.empty(); }
+  bool records() const { return maker != nullptr; }
 };
 
 // Turns each thread's block into records a fill at a time, each fill sorted
@@ -146,10 +157,11 @@ FileStatus formRuns(const OpenFile& input, std::uint64_t size, const Keying& key
 // taking the groups in turn, until one merge can read them all.
 FileStatus mergeDown(const Plan& plan, std::size_t skip, std::unique_ptr<RunStore>& store,
                      std::vector<Run>& runs) {
-  while (runs.size() > plan.fanIn) {
+  for (std::size_t fanIn = fanInFor(plan, runs); runs.size() > fanIn;
+       fanIn = fanInFor(plan, runs)) {
     auto next = std::make_unique<RunStore>();
     if (int error = next->createFile()) return runsFailure(*next, FileAction::kCreate, error);
-    std::size_t groups = (runs.size() + plan.fanIn - 1) / plan.fanIn;
+    std::size_t groups = (runs.size() + fanIn - 1) / fanIn;
     std::vector<Run> merged(groups);
     std::vector<MergeResult> results(plan.threads);
     const WriteAt write = [&next](std::uint64_t at, std::span<const std::uint8_t> bytes) {
@@ -157,19 +169,21 @@ FileStatus mergeDown(const Plan& plan, std::size_t skip, std::unique_ptr<RunStor
     };
     runJobs(plan.threads, [&](unsigned t) {
       for (std::size_t g = t; g < groups && !results[t].failed(); g += plan.threads) {
-        std::size_t first = g * plan.fanIn;
-        std::size_t last = std::min(first + plan.fanIn, runs.size());
+        std::size_t first = g * fanIn;
+        std::size_t last = std::min(first + fanIn, runs.size());
         std::vector<Segment> segments;
         Run& group = merged[g];
         group.whole = {runs[first].whole.begin, runs[last - 1].whole.end};
         group.bounds.assign(runs[first].bounds.size(), group.whole.begin);
         group.heads.assign(runs[first].heads.size(), 0);
+        group.longest = 0;
         for (std::size_t r = first; r < last; ++r) {
           segments.push_back(runs[r].whole);
           for (std::size_t k = 0; k < group.bounds.size(); ++k) {
             group.bounds[k] += runs[r].bounds[k] - runs[r].whole.begin;
           }
           for (std::size_t k = 0; k < group.heads.size(); ++k) group.heads[k] += runs[r].heads[k];
+          group.longest = std::max(group.longest, runs[r].longest);
         }
         results[t] = mergeSegments(*store, segments, skip, mergeBufferFor(plan, segments.size()),
                                    write, group.whole.begin);
@@ -196,7 +210,7 @@ FileStatus mergeInto(const OpenFile& output, const Plan& plan, const Keying& key
     offsets[part + 1] = offsets[part];
     for (const Run& run : runs) {
       segments[part].push_back({run.partBegin(part), run.partEnd(part)});
-      offsets[part + 1] += segments[part].back().size() - (run.heads.empty() ? 0 : run.heads[part]);
+      offsets[part + 1] += segments[part].back().size() - run.heads[part];
     }
   }
   const MergeOutput form = keying.records() ? MergeOutput::kAfterHead : MergeOutput::kWhole;
@@ -220,10 +234,13 @@ FileStatus mergeInto(const OpenFile& output, const Plan& plan, const Keying& key
 
 // Sorts with the plan and the keying: the cuts sampled, the runs formed, then
 // merged down and into the output.
-FileStatus sortWith(const OpenFile& input, std::uint64_t size, const Keying& keying,
+FileStatus sortWith(const OpenFile& input, std::uint64_t size, Keying& keying,
                     const OpenFile& output, const SortLimits& limits) {
   if (size == 0) return {};
   const Plan plan = makePlan(size, keying.records(), limits);
+  while (keying.records() && keying.keys.size() < plan.threads) {
+    keying.keys.push_back((*keying.maker)());
+  }
   std::vector<std::string> cuts;
   LineKeys* sampleKeys = keying.records() ? keying.keys.front().get() : nullptr;
   if (int error = sampleCuts(input.fd, size, keying.skip, sampleKeys, plan.threads, cuts)) {
@@ -254,8 +271,6 @@ FileStatus sortLines(const OpenFile& input, std::uint64_t size, std::size_t skip
 FileStatus sortLinesByKey(const OpenFile& input, std::uint64_t size, const LineKeysMaker& keys,
                           const OpenFile& output, const SortLimits& limits) {
   Keying keying;
-  for (unsigned t = 0; t < std::clamp(limits.threads, 1u, kMostThreads); ++t) {
-    keying.keys.push_back(keys());
-  }
+  keying.maker = &keys;
   return sortWith(input, size, keying, output, limits);
 }

@@ -55,6 +55,8 @@ using LineKeysMaker = std::function<std::unique_ptr<LineKeys>()>;
 // Writes the lines as sortLines does, but in the order of the keys that
 // `keys` gives them, equal keys in file order. Each line's key is made once,
 // on the thread that sorts its block, and goes with the line through the
-// runs and merges; the memory bound holds whatever the keys' length.
+// runs and merges. Longer keys make smaller fills of runs and merges of
+// fewer runs at a time, so memory stays in the bound; only a line whose
+// key and line together outgrow a thread's share of it takes more.
 FileStatus sortLinesByKey(const OpenFile& input, std::uint64_t size, const LineKeysMaker& keys,
                           const OpenFile& output, const SortLimits& limits);

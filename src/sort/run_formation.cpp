@@ -93,16 +93,22 @@ int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
 std::size_t makeRecords(const Block& block, std::size_t from, std::size_t most, LineKeys& keys,
                         Block& records) {
   records.bytes.clear();
+  records.bytes.reserve(most);
   std::string key;
   const std::uint8_t* base = block.bytes.data();
   std::size_t at = from;
-  while (at < block.used && records.bytes.size() < most) {
+  while (at < block.used) {
     const std::uint8_t* lf = findLf(base + at, base + block.used);
     const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : block.used;
     const std::span<const std::uint8_t> line(base + at, end - at);
     key.clear();
     keys.append(line, key);
+    const std::size_t filled = records.bytes.size();
     appendRecord(key, block.offset + at, line, records.bytes);
+    if (filled > 0 && records.bytes.size() > most) {
+      records.bytes.resize(filled);  // this one begins the next fill
+      break;
+    }
     at = std::min(end + 1, block.used);
   }
   records.used = records.bytes.size();
@@ -135,6 +141,7 @@ int RunFormer::form(const Block& block, std::span<const std::string> cuts, RunSt
         while (part < cuts.size() && below[part] <= index) ++part;
         run.heads[part] += recordHeadLength(sorter_.line(line));
       }
+      run.longest = std::max<std::size_t>(run.longest, line.length + 1);
       if (fill + line.length + 1 > out_.size()) {
         if (int error = store.writeAt(to, std::span(out_).first(fill))) return error;
         to += fill;

@@ -16,11 +16,13 @@
 
 // A sorted run in the store, and where its lines reach each cutting key: the
 // lines below cut k end at bounds[k]. Runs of records also count the bytes of
-// their heads in each of those parts, which the output leaves out.
+// their heads in each of those parts, which the output leaves out. `longest`
+// is its longest line with its LF, which a merge's read buffer must hold.
 struct Run {
   Segment whole;
   std::vector<std::uint64_t> bounds;
   std::vector<std::uint64_t> heads;
+  std::size_t longest = 0;
   std::uint64_t partBegin(std::size_t part) const {
     return part == 0 ? whole.begin : bounds[part - 1];
   }
@@ -31,7 +33,7 @@ struct Run {
 
 // Keys that cut the input into `parts` ranges of about as many lines, read
 // off lines at evenly spaced places: the lines' own keys, or with `keys` the
-// heads of their records. 0 or errno of a failed read.
+// escaped keys their records begin with. 0 or errno of a failed read.
 int sampleCuts(int input, std::uint64_t size, std::size_t skip, LineKeys* keys, unsigned parts,
                std::vector<std::string>& cuts);
 
@@ -50,9 +52,9 @@ int readBlock(int input, std::uint64_t size, std::uint64_t& at, Block& block,
               std::vector<std::uint8_t>& carry);
 
 // Fills `records` with the records of the block's lines from `from` on, in
-// order, until they hold `most` bytes or more (at least one line's), and
-// returns where the next line starts: keys far longer than their lines make
-// several fills of a block, so that memory stays bounded.
+// order, as many as `most` bytes hold (at least one line's, however long),
+// and returns where the next line starts: keys far longer than their lines
+// make several fills of a block, so that memory stays bounded.
 std::size_t makeRecords(const Block& block, std::size_t from, std::size_t most, LineKeys& keys,
                         Block& records);
 
@@ -62,7 +64,7 @@ std::size_t makeRecords(const Block& block, std::size_t from, std::size_t most, 
 class RunFormer {
  public:
   RunFormer(std::size_t skip, bool records, std::size_t maxLines, std::size_t writeBuffer)
-      : sorter_(records ? 0 : skip), records_(records), maxLines_(maxLines), out_(writeBuffer) {}
+      : sorter_(skip), records_(records), maxLines_(maxLines), out_(writeBuffer) {}
 
   // 0 or errno of a failed write to the store.
   int form(const Block& block, std::span<const std::string> cuts, RunStore& store,

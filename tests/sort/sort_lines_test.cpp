@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/file_helpers.h"
@@ -70,6 +72,27 @@ std::string manyLines(std::size_t count, unsigned seed) {
   }
   return bytes;
 }
+
+// Each byte of the line from `from` on, at most `most` of them, XOR 30h: the
+// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh. The key is written
+// `repeat` times over, for keys far longer than their lines.
+class XorKeys : public LineKeys {
+ public:
+  XorKeys(std::size_t from, std::size_t most, std::size_t repeat = 1)
+      : from_(from), most_(most), repeat_(repeat) {}
+  void append(std::span<const std::uint8_t> line, std::string& out) override {
+    for (std::size_t r = 0; r < repeat_; ++r) {
+      for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
+        out.push_back(static_cast<char>(line[i] ^ 0x30));
+      }
+    }
+  }
+
+ private:
+  std::size_t from_;
+  std::size_t most_;
+  std::size_t repeat_;
+};
 
 struct SortCase {
   const char* name;
@@ -150,40 +173,57 @@ TEST_F(InTempDir, SortLinesStopsOnAFailedSpillAndLeavesNoFile) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::string bytes = manyLines(20000, 5);
   writeFile("in", bytes);
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limit = saved;
-  limit.rlim_cur = bytes.size() / 2;
-  int input = ::open("in", O_RDONLY | O_CLOEXEC);
-  int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  FileStatus failure = sortLines({input, "in"}, bytes.size(), 4, {output, "out"}, {64 << 10, 4});
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ASSERT_FALSE(failure);
-  EXPECT_EQ(failure.failure().action, FileAction::kWrite);
-  EXPECT_EQ(failure.error(), EFBIG);
-  EXPECT_EQ(failure.failure().name, ".wrk.wrk.runs." + std::to_string(::getpid()) + "-0.tmp");
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
+  const LineKeysMaker keys = [] { return std::make_unique<XorKeys>(4, 100); };
+  using Sort = std::function<FileStatus(int input, int output, unsigned threads)>;
+  const std::pair<const char*, Sort> kSorts[] = {
+      {"by column",
+       [&](int input, int output, unsigned threads) {
+         return sortLines({input, "in"}, bytes.size(), 4, {output, "out"}, {64 << 10, threads});
+       }},
+      {"by keys",
+       [&](int input, int output, unsigned threads) {
+         return sortLinesByKey({input, "in"}, bytes.size(), keys, {output, "out"},
+                               {64 << 10, threads});
+       }},
+  };
+  for (const auto& [what, sort] : kSorts) {
+    SCOPED_TRACE(what);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes.size() / 2;
+    int input = ::open("in", O_RDONLY | O_CLOEXEC);
+    int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileStatus failure = sort(input, output, 4);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.failure().action, FileAction::kWrite);
+    EXPECT_EQ(failure.error(), EFBIG);
+    EXPECT_TRUE(failure.failure().name.starts_with(".wrk.wrk.runs." + std::to_string(::getpid())))
+        << failure.failure().name;
+    EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
 
-  // No mode stops root: as root the sort is made by a child that is nobody.
-  ASSERT_EQ(::chmod(".", 0555), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    FileStatus refused = sortLines({input, "in"}, bytes.size(), 4, {output, "out"}, {64 << 10, 1});
-    ::_exit(!refused && refused.failure().name.starts_with(".wrk.wrk.runs.") &&
-                    refused.failure().action == FileAction::kCreate && refused.error() == EACCES
-                ? 0
-                : 1);
+    // No mode stops root: as root the sort is made by a child that is nobody.
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      FileStatus refused = sort(input, output, 1);
+      ::_exit(!refused && refused.failure().name.starts_with(".wrk.wrk.runs.") &&
+                      refused.failure().action == FileAction::kCreate && refused.error() == EACCES
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(".", 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
+    ::close(input);
+    ::close(output);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::chmod(".", 0755);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
-  ::close(input);
-  ::close(output);
 }
 
 // A full disk under the sorted file stops the sort with the output's failure.
@@ -208,27 +248,6 @@ TEST_F(InTempDir, SortLinesStopsWhenTheOutputCannotBeWritten) {
 // file order, whatever bytes the keys hold (a zero, an LF and the bytes the
 // records escape them with among them), in any budget and on any threads.
 namespace keyed {
-// Each byte of the line from `from` on, at most `most` of them, XOR 30h: the
-// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh. The key is written
-// `repeat` times over, for keys far longer than their lines.
-class XorKeys : public LineKeys {
- public:
-  XorKeys(std::size_t from, std::size_t most, std::size_t repeat = 1)
-      : from_(from), most_(most), repeat_(repeat) {}
-  void append(std::span<const std::uint8_t> line, std::string& out) override {
-    for (std::size_t r = 0; r < repeat_; ++r) {
-      for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
-        out.push_back(static_cast<char>(line[i] ^ 0x30));
-      }
-    }
-  }
-
- private:
-  std::size_t from_;
-  std::size_t most_;
-  std::size_t repeat_;
-};
-
 std::vector<std::string_view> linesOf(std::string_view bytes) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < bytes.size();) {
@@ -259,18 +278,18 @@ std::string stableSort(const std::string& bytes, std::size_t from, std::size_t m
 }
 
 Sorted keyedSort(const std::string& bytes, std::size_t from, std::size_t most,
-                 const SortLimits& limits, const char* output = "own.out", std::size_t repeat = 1) {
+                 const SortLimits& limits, std::size_t repeat = 1) {
   writeFile("own.in", bytes);
   int input = ::open("own.in", O_RDONLY | O_CLOEXEC);
-  int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = ::open("own.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const LineKeysMaker maker = [from, most, repeat] {
     return std::make_unique<XorKeys>(from, most, repeat);
   };
   Sorted sorted;
-  sorted.sorted = sortLinesByKey({input, "own.in"}, bytes.size(), maker, {out, output}, limits);
+  sorted.sorted = sortLinesByKey({input, "own.in"}, bytes.size(), maker, {out, "own.out"}, limits);
   ::close(input);
   ::close(out);
-  if (std::string(output) == "own.out") sorted.bytes = readFile("own.out");
+  sorted.bytes = readFile("own.out");
   ::unlink("own.in");
   ::unlink("own.out");
   return sorted;
@@ -331,7 +350,7 @@ TEST_F(InTempDir, SortLinesByKeyTakesKeysFarLongerThanTheirLines) {
   const std::string bytes = manyLines(20000, 12);
   const std::string expected = stableSort(bytes, 0, 100, 40);
   for (const SortLimits& limits : kLimits) {
-    std::string sorted = keyedSort(bytes, 0, 100, limits, "own.out", 40).bytes;
+    std::string sorted = keyedSort(bytes, 0, 100, limits, 40).bytes;
     EXPECT_TRUE(sorted == expected) << limits.memory << " bytes, " << limits.threads
                                     << " threads: " << firstDifference(sorted, expected);
   }
@@ -342,13 +361,20 @@ TEST_F(InTempDir, SortLinesByKeyTakesKeysFarLongerThanTheirLines) {
 // failure, and the runs' file is gone.
 TEST_F(InTempDir, SortLinesByKeyStopsWhenTheOutputCannotBeWritten) {
   const std::string bytes = manyLines(20000, 11);
+  writeFile("in", bytes);
+  int input = ::open("in", O_RDONLY | O_CLOEXEC);
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const LineKeysMaker keys = [] { return std::make_unique<XorKeys>(0, 100); };
   for (const SortLimits& limits : kLimits) {
-    Sorted failed = keyedSort(bytes, 0, 100, limits, "/dev/full");
-    ASSERT_FALSE(failed.sorted);
-    EXPECT_EQ(failed.sorted.failure().name, "/dev/full");
-    EXPECT_EQ(failed.sorted.error(), ENOSPC);
-    EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+    FileStatus failure = sortLinesByKey({input, "in"}, bytes.size(), keys, {full, "full"}, limits);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.failure().name, "full");
+    EXPECT_EQ(failure.error(), ENOSPC);
+    EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{{"in", bytes}}));
   }
+  ::close(input);
+  ::close(full);
 }
 }  // namespace keyed
 }  // namespace
