@@ -5,67 +5,30 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "sort/external_sort.h"
 #include "support/file_helpers.h"
 #include "support/scratch_dir.h"
+#include "support/sort_reference.h"
 
 namespace {
 const ScratchDir kScratch("quorvel-fuzz");
 
 constexpr std::size_t kBudgets[] = {4 << 10, 16 << 10, 256 << 10, kSortMemory};
 
-// A key the caller gives: up to `most` bytes of the line from `skip` on, each
-// XOR 30h, so that digits and ':' and ';' give the bytes a record escapes.
-std::string xorKey(std::string_view line, std::size_t skip, std::size_t most) {
-  std::string key;
-  for (std::size_t i = skip; i < std::min(line.size(), skip + most); ++i) {
-    key.push_back(static_cast<char>(line[i] ^ 0x30));
-  }
-  return key;
-}
-
-class XorKeys : public LineKeys {
- public:
-  XorKeys(std::size_t skip, std::size_t most) : skip_(skip), most_(most) {}
-  void append(std::span<const std::uint8_t> line, std::string& out) override {
-    out += xorKey({reinterpret_cast<const char*>(line.data()), line.size()}, skip_, most_);
-  }
-
- private:
-  std::size_t skip_;
-  std::size_t most_;
-};
-
-// The lines with their LF (one added to a last line without), in the order of
-// std::stable_sort on the bytes from `skip` on, or with `most` on their xorKey.
+// The lines in the order of std::stable_sort on the bytes from `skip` on,
+// or with `most` on their xorKey.
 std::string plainSort(std::string_view bytes, std::size_t skip, std::size_t most) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t lf = bytes.find('\n', start);
-    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  auto key = [skip, most](std::string_view line) {
+  return stableSorted(bytes, [skip, most](std::string_view line) {
     if (most > 0) return xorKey(line, skip, most);
     return std::string(skip < line.size() ? line.substr(skip) : std::string_view{});
-  };
-  std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {
-    return key(a).compare(key(b)) < 0;  // char_traits<char> compares as unsigned bytes
   });
-  std::string sorted;
-  for (std::string_view line : lines) sorted.append(line).append("\n");
-  return sorted;
 }
 }  // namespace
 

@@ -23,6 +23,7 @@
 
 #include "support/file_helpers.h"
 #include "support/in_temp_dir.h"
+#include "support/sort_reference.h"
 
 namespace {
 // What GNU sort gives for the same bytes, run here on a file of its own.
@@ -73,27 +74,6 @@ std::string manyLines(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-// Each byte of the line from `from` on, at most `most` of them, XOR 30h: the
-// digits give the bytes 0 to 9, ':' an LF and ';' 0Bh. The key is written
-// `repeat` times over, for keys far longer than their lines.
-class XorKeys : public LineKeys {
- public:
-  XorKeys(std::size_t from, std::size_t most, std::size_t repeat = 1)
-      : from_(from), most_(most), repeat_(repeat) {}
-  void append(std::span<const std::uint8_t> line, std::string& out) override {
-    for (std::size_t r = 0; r < repeat_; ++r) {
-      for (std::size_t i = from_; i < std::min(line.size(), from_ + most_); ++i) {
-        out.push_back(static_cast<char>(line[i] ^ 0x30));
-      }
-    }
-  }
-
- private:
-  std::size_t from_;
-  std::size_t most_;
-  std::size_t repeat_;
-};
-
 struct SortCase {
   const char* name;
   std::string bytes;
@@ -121,19 +101,25 @@ std::string firstDifference(const std::string& got, const std::string& want) {
 // memory) and with one so small that runs spill and merge in several passes.
 const SortLimits kLimits[] = {{kSortMemory, 1}, {kSortMemory, 4}, {16 << 10, 1}, {16 << 10, 4}};
 
-class SortLines : public InTempDir, public ::testing::WithParamInterface<SortCase> {};
-
-TEST_P(SortLines, GiveTheBytesOfGnuSort) {
-  const SortCase& c = GetParam();
-  std::string expected = gnuSort(c.bytes, c.column);
+// The sort in each of kLimits gives `expected` and leaves no file behind.
+void expectInEveryLimit(const std::string& expected,
+                        const std::function<Sorted(const SortLimits&)>& sort) {
   for (const SortLimits& limits : kLimits) {
-    Sorted sorted = ownSort(c.bytes, c.column, limits);
+    Sorted sorted = sort(limits);
     EXPECT_TRUE(sorted.sorted);
     EXPECT_TRUE(sorted.bytes == expected)
         << limits.memory << " bytes, " << limits.threads
         << " threads: " << firstDifference(sorted.bytes, expected);
   }
   EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+}
+
+class SortLines : public InTempDir, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SortLines, GiveTheBytesOfGnuSort) {
+  const SortCase& c = GetParam();
+  expectInEveryLimit(gnuSort(c.bytes, c.column),
+                     [&](const SortLimits& limits) { return ownSort(c.bytes, c.column, limits); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,11 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InTempDir, SortLinesTakesALineLongerThanItsBuffers) {
   std::string bytes = manyLines(2000, 4);
   bytes.insert(bytes.size() / 2, std::string(100000, 'q') + "\n");
-  std::string expected = gnuSort(bytes, 3);
-  for (const SortLimits& limits : kLimits) {
-    std::string sorted = ownSort(bytes, 3, limits).bytes;
-    EXPECT_TRUE(sorted == expected) << firstDifference(sorted, expected);
-  }
+  expectInEveryLimit(gnuSort(bytes, 3),
+                     [&](const SortLimits& limits) { return ownSort(bytes, 3, limits); });
 }
 
 // A spill that cannot be written (a file-size limit: EFBIG) or made (a folder
@@ -248,33 +231,11 @@ TEST_F(InTempDir, SortLinesStopsWhenTheOutputCannotBeWritten) {
 // file order, whatever bytes the keys hold (a zero, an LF and the bytes the
 // records escape them with among them), in any budget and on any threads.
 namespace keyed {
-std::vector<std::string_view> linesOf(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t lf = bytes.find('\n', start);
-    std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // What a stable sort on the same keys gives.
 std::string stableSort(const std::string& bytes, std::size_t from, std::size_t most,
                        std::size_t repeat = 1) {
-  std::vector<std::string_view> lines = linesOf(bytes);
-  XorKeys keys(from, most, repeat);
-  auto keyOf = [&keys](std::string_view line) {
-    std::string key;
-    keys.append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, key);
-    return key;
-  };
-  std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {
-    return keyOf(a) < keyOf(b);  // std::string compares as unsigned bytes
-  });
-  std::string sorted;
-  for (std::string_view line : lines) sorted.append(line).append("\n");
-  return sorted;
+  return stableSorted(bytes,
+                      [=](std::string_view line) { return xorKey(line, from, most, repeat); });
 }
 
 Sorted keyedSort(const std::string& bytes, std::size_t from, std::size_t most,
@@ -309,15 +270,9 @@ class SortLinesByKey : public InTempDir, public ::testing::WithParamInterface<Ke
 
 TEST_P(SortLinesByKey, GiveTheOrderOfAStableSortOnTheKeys) {
   const KeyedCase& c = GetParam();
-  const std::string expected = stableSort(c.bytes, c.from, c.most);
-  for (const SortLimits& limits : kLimits) {
-    Sorted sorted = keyedSort(c.bytes, c.from, c.most, limits);
-    EXPECT_TRUE(sorted.sorted);
-    EXPECT_TRUE(sorted.bytes == expected)
-        << limits.memory << " bytes, " << limits.threads
-        << " threads: " << firstDifference(sorted.bytes, expected);
-  }
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+  expectInEveryLimit(stableSort(c.bytes, c.from, c.most), [&](const SortLimits& limits) {
+    return keyedSort(c.bytes, c.from, c.most, limits);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,24 +292,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InTempDir, SortLinesByKeyTakesALineLongerThanItsBuffers) {
   std::string bytes = manyLines(2000, 10);
   bytes.insert(bytes.size() / 2, std::string(100000, 'q') + "\n");
-  const std::string expected = stableSort(bytes, 2, 100000);
-  for (const SortLimits& limits : kLimits) {
-    std::string sorted = keyedSort(bytes, 2, 100000, limits).bytes;
-    EXPECT_TRUE(sorted == expected) << firstDifference(sorted, expected);
-  }
+  expectInEveryLimit(stableSort(bytes, 2, 100000),
+                     [&](const SortLimits& limits) { return keyedSort(bytes, 2, 100000, limits); });
 }
 
 // Keys 40 times their lines: each block becomes records a part at a time,
 // which must still come out in order.
 TEST_F(InTempDir, SortLinesByKeyTakesKeysFarLongerThanTheirLines) {
   const std::string bytes = manyLines(20000, 12);
-  const std::string expected = stableSort(bytes, 0, 100, 40);
-  for (const SortLimits& limits : kLimits) {
-    std::string sorted = keyedSort(bytes, 0, 100, limits, 40).bytes;
-    EXPECT_TRUE(sorted == expected) << limits.memory << " bytes, " << limits.threads
-                                    << " threads: " << firstDifference(sorted, expected);
-  }
-  EXPECT_EQ(folderContents(), (std::map<std::string, std::string>{}));
+  expectInEveryLimit(stableSort(bytes, 0, 100, 40), [&](const SortLimits& limits) {
+    return keyedSort(bytes, 0, 100, limits, 40);
+  });
 }
 
 // A full disk under the sorted file stops the sort with the output's
